@@ -21,6 +21,17 @@ bool TOperator::CheckRight(int number, bool stop) const {
     return false;
 }
 
+bool HasRight(int number) {
+    return gOperator && gOperator->HasRight(number);
+}
+
+bool CheckRight(int number, bool stop) {
+    if (gOperator) return gOperator->CheckRight(number, stop);
+    ShowInfo(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(number));
+    if (stop) throw TAbort();
+    return false;
+}
+
 QString TOperator::RightsText(const QList<int>& numbers) {
     QString text;
     for (int n : numbers)

@@ -53,3 +53,11 @@ public:
 };
 
 extern TOperator* gOperator;
+
+// The one rights check every opener, grid command and print command uses: true when the
+// logged-in operator holds the right. Otherwise shows "对不起,您没有该功能的操作权限,请与管理员联系(%d)."
+// and, when stop is set, abandons the action silently (raises TAbort). With nobody logged in
+// every right is refused the same way.
+bool CheckRight(int number, bool stop = true);
+// The same test without a message (nobody logged in holds no right).
+bool HasRight(int number);

@@ -95,24 +95,4 @@ void SetOpenFileHook(std::function<bool(const QString&)> hook) {
     gOpenHook = std::move(hook);
 }
 
-void Guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const TAbort&) {
-    } catch (const TDbError& e) {
-        ShowError(e.message());
-    } catch (const std::exception& e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
-    }
-}
-
-void CheckRight(int number) {
-    if (gOperator) {
-        gOperator->CheckRight(number, true);
-        return;
-    }
-    ShowInfo(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(number));
-    throw TAbort();
-}
-
 }  // namespace gridui

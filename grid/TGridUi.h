@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "ui/base/TzxPopupMenu.h"
+#include "widgets/TzxPopupMenu.h"
 
 class QDialog;
 
@@ -41,12 +41,5 @@ QString QtFilter(const QString& filter);
 // Opens the file with the desktop's default program; false when nothing could open it.
 bool OpenFile(const QString& path);
 void SetOpenFileHook(std::function<bool(const QString&)> hook);
-
-// Runs a grid command: a silent abort ends it quietly, a database or dataset error is shown.
-void Guarded(const std::function<void()>& command);
-
-// The refusal of a right when no operator is logged in, otherwise the operator's check; a refused
-// right abandons the command silently after its message.
-void CheckRight(int number);
 
 }  // namespace gridui

@@ -16,6 +16,7 @@
 #include "grid/TLayoutStore.h"
 #include "grid/TSortFrm.h"
 #include "grid/TxVisibleFrm.h"
+#include "widgets/TGuard.h"
 
 #include "admin/TOperator.h"
 
@@ -96,8 +97,7 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent) {
         footer_->update();
     });
     connect(h, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
-    connect(h, &QHeaderView::sectionClicked, this,
-            [this](int col) { gridui::Guarded([&] { TitleClick(col); }); });
+    connect(h, &QHeaderView::sectionClicked, this, [this](int col) { Guarded([&] { TitleClick(col); }); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { invalidateFooter(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { invalidateFooter(); });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { invalidateFooter(); });
@@ -332,7 +332,7 @@ void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& pr
     if (syncing_ || !current.isValid() || !dataSet_ || !dataSet_->Active()) return;
     if (current.row() == dataSet_->RecNo()) return;
     syncing_ = true;
-    gridui::Guarded([&] { dataSet_->SetRecNo(current.row()); });
+    Guarded([&] { dataSet_->SetRecNo(current.row()); });
     syncing_ = false;
 }
 
@@ -388,7 +388,7 @@ void TGridView::PopupButtonClick(QWidget* control) {
 }
 
 void TGridView::SortClick() {
-    gridui::Guarded([&] {
+    Guarded([&] {
         if (!CheckDataSet()) return;
         TSortFrm dlg(dataSet_, this);
         dlg.SetSortString(dataSet_->SortText());
@@ -399,8 +399,8 @@ void TGridView::SortClick() {
 }
 
 void TGridView::PickColumnsClick() {
-    gridui::Guarded([&] {
-        gridui::CheckRight(rtColumnChoice);
+    Guarded([&] {
+        CheckRight(rtColumnChoice);
         RColItems items;
         const QHeaderView* h = horizontalHeader();
         for (int v = 0; v < model_->ColumnCount(); ++v) {
@@ -415,22 +415,22 @@ void TGridView::PickColumnsClick() {
 }
 
 void TGridView::SaveLayoutClick() {
-    gridui::Guarded([&] {
-        gridui::CheckRight(rtSaveLayout);
+    Guarded([&] {
+        CheckRight(rtSaveLayout);
         if (SaveLayout(SaveLayoutId())) ShowInfo(QStringLiteral("列样式保存成功."));
     });
 }
 
 void TGridView::SaveToExcelClick() {
-    gridui::Guarded([&] {
-        gridui::CheckRight(rtExport);
+    Guarded([&] {
+        CheckRight(rtExport);
         ExportToExcel();
     });
 }
 
 void TGridView::SaveToHtmlClick() {
-    gridui::Guarded([&] {
-        gridui::CheckRight(rtExport);
+    Guarded([&] {
+        CheckRight(rtExport);
         ExportToHtml();
     });
 }

@@ -12,6 +12,7 @@
 #include "grid/TDataSource.h"
 #include "grid/TGridUi.h"
 #include "grid/TSortText.h"
+#include "widgets/TGuard.h"
 
 TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutId, QWidget* parent)
     : TaFrm(parent), list_(list), dataSet_(dataSet) {
@@ -24,7 +25,7 @@ TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutId, QWidget
     grid_->LoadLayout(layoutId);
 
     TGridMenu* menu = grid_->PopupMenuZx();
-    auto run = [](const std::function<void()>& f) { gridui::Guarded(f); };
+    auto run = [](const std::function<void()>& f) { Guarded(f); };
     menu->AddItemTop(QStringLiteral("修改"), [this, run] {
         run([this] {
             if (list_) list_->EditItem();
@@ -71,7 +72,7 @@ TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutId, QWidget
     connect(edtValue1_, &QLineEdit::textChanged, this, &TPickerFrm::Search);
     connect(settingsBtn_, &QPushButton::clicked, this, [this] { grid_->PopupButtonClick(settingsBtn_); });
     connect(addBtn, &QPushButton::clicked, this, [this] {
-        gridui::Guarded([this] {
+        Guarded([this] {
             if (list_) list_->AddItem();
         });
     });
@@ -82,7 +83,7 @@ TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutId, QWidget
 
 void TPickerFrm::Search(const QString& typed) {
     if (!dataSet_) return;
-    gridui::Guarded([&] {
+    Guarded([&] {
         const QString filter = sorttext::SearchFilter(*dataSet_, typed);
         dataSet_->SetFilter(filter);
         if (!filter.isEmpty()) dataSet_->SetFiltered(true);
@@ -91,7 +92,7 @@ void TPickerFrm::Search(const QString& typed) {
 
 void TPickerFrm::PickCurrent() {
     bool picked = false;
-    gridui::Guarded([&] { picked = !list_ || list_->PickItem(); });
+    Guarded([&] { picked = !list_ || list_->PickItem(); });
     if (picked) accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <vector>
-#include "ui/base/TaFrm.h"
+#include "widgets/TaFrm.h"
 
 class QTreeWidget;
 

@@ -7,6 +7,7 @@
 #include "grid/TDataSetModel.h"
 #include "grid/TDataSource.h"
 #include "grid/TGridUi.h"
+#include "widgets/TGuard.h"
 
 TzxDBGrid::TzxDBGrid(QWidget* parent) : TGridView(parent), dataSource_(nullptr) {
     setFrameShape(QFrame::StyledPanel);
@@ -80,10 +81,10 @@ void TzxDBGrid::keyPressEvent(QKeyEvent* event) {
             moveToColumn(1);
             break;
         case Qt::Key_Up:
-            if (ds && ds->Active()) gridui::Guarded([&] { ds->Prior(); });
+            if (ds && ds->Active()) Guarded([&] { ds->Prior(); });
             break;
         case Qt::Key_Down:
-            if (ds && ds->Active()) gridui::Guarded([&] { ds->Next(); });
+            if (ds && ds->Active()) Guarded([&] { ds->Next(); });
             break;
         default:
             TGridView::keyPressEvent(event);

@@ -10,10 +10,10 @@
 void PrintData(const QList<TDataSet*>& dataSets, int group, const QString& title) {
     // Without an operator nobody is logged in: nothing may be printed.
     if (!gOperator) return;
-    gOperator->CheckRight(rtPrint, true);
+    CheckRight(rtPrint);
     auto rep = std::make_unique<TProjRep>();
     TReporterFrm frm(QApplication::activeWindow());
-    frm.SetCanDesign(gOperator->HasRight(rtPrintDesign));
+    frm.SetCanDesign(HasRight(rtPrintDesign));
     rep->AddDataSets(dataSets);
     rep->ListTitle = title;
     frm.SetReper(rep.get());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/base/TaFrm.h"
+#include "widgets/TaFrm.h"
 
 class TConfiger;
 class QCheckBox;

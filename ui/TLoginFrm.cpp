@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/TConfiger.h"
-#include "ui/base/TzxComboBox.h"
-#include "ui/base/TzxEdit.h"
+#include "widgets/TzxComboBox.h"
+#include "widgets/TzxEdit.h"
 
 TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("LoginFrm"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/TOperator.h"
-#include "ui/base/TADlgFrm.h"
+#include "widgets/TADlgFrm.h"
 
 class TzxComboBox;
 class TzxEdit;

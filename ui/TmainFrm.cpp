@@ -30,24 +30,16 @@
 #include "ui/admin/TOperatorsFrm.h"
 #include "ui/admin/TPasswordChangerFrm.h"
 #include "ui/admin/TSysEditFrm.h"
-#include "ui/base/THelpFrm.h"
-#include "ui/base/TzxImgBtn.h"
-#include "ui/base/TzxListView.h"
+#include "widgets/TActions.h"
+#include "widgets/THelpFrm.h"
+#include "widgets/TzxImgBtn.h"
+#include "widgets/TzxListView.h"
 
 namespace {
 
 // Grid of the desktop for icons that would land exactly on one another.
 constexpr int kCellWidth = 110;
 constexpr int kCellHeight = 90;
-
-// An entry whose window is not built yet: its right check, then the message saying so.
-void notAvailable(const QString& caption, int right = 0) {
-    if (right) {
-        if (!gOperator) throw TAbort();
-        gOperator->CheckRight(right, true);
-    }
-    ShowNotAvailable(caption);
-}
 
 }  // namespace
 
@@ -58,6 +50,21 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/book.svg")));
     // The whole screen also where no window manager maximises the window.
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
+    RegisterAllActions();
+    // The main window's own entries act on this window.
+    auto own = [this](const char* name, const char* caption, const char* icon, int order, bool separator,
+                      std::function<void()> open, int right = 0) {
+        TMainAction a = MakeAction(name, caption, icon, TMenu::File, order);
+        a.separatorBefore = separator;
+        a.right = right;
+        a.open = std::move(open);
+        RegisterAction(a);
+    };
+    own(
+        "OperatorsAction1", "操作员及权限", "operators", 20, false, [this] { OpenOperators(); }, rtOperators);
+    own("PasswordAction1", "更改密码", "password", 60, true, [this] { ChangePassword(); });
+    own("ReloginAction1", "重新登陆", "relogin", 70, false, [this] { Login(false); });
+    own("ExitAction1", "退出系统", "exit", 80, true, [this] { close(); });
     for (const TMainAction& a : MainActions()) {
         auto* action = new QAction(QIcon(a.icon), a.caption, this);
         action->setObjectName(a.name);
@@ -66,6 +73,10 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent) {
         connect(action, &QAction::triggered, this, [this, name] { RunAction(name); });
         actions_.insert(a.name, action);
     }
+    operatorsAction_ = actions_.value(QStringLiteral("OperatorsAction1"));
+    passwordAction_ = actions_.value(QStringLiteral("PasswordAction1"));
+    reloginAction_ = actions_.value(QStringLiteral("ReloginAction1"));
+    exitAction_ = actions_.value(QStringLiteral("ExitAction1"));
     buildMenus();
     buildBands();
     // F1: the main window's help topic.
@@ -83,100 +94,36 @@ QAction* TmainFrm::addAction(QMenu* menu, const QString& name) {
 }
 
 void TmainFrm::buildMenus() {
-    auto entry = [this](QMenu* menu, const QString& caption, const char* icon, auto handler) {
-        QAction* action =
-            menu->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), caption);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    entry(fileMenu_, QStringLiteral("公司信息"), "company", [] { OpenCompanyInfo(); });
-    operatorsAction_ =
-        entry(fileMenu_, QStringLiteral("操作员及权限"), "operators", [this] { OpenOperators(); });
-    fileMenu_->addSeparator();
-    entry(fileMenu_, QStringLiteral("选项设置"), "settings", [] { OpenSysEdit(); });
-    fileMenu_->addSeparator();
-    entry(fileMenu_, QStringLiteral("初始化数据..."), "cleardata",
-          [] { notAvailable(QStringLiteral("初始化数据"), rtClearData); });
-    entry(fileMenu_, QStringLiteral("备份与恢复"), "backup",
-          [] { notAvailable(QStringLiteral("备份与恢复"), rtBackup); });
-    fileMenu_->addSeparator();
-    passwordAction_ = entry(fileMenu_, QStringLiteral("更改密码"), "password", [this] { ChangePassword(); });
-    reloginAction_ = entry(fileMenu_, QStringLiteral("重新登陆"), "relogin", [this] { Login(false); });
-    fileMenu_->addSeparator();
-    exitAction_ = entry(fileMenu_, QStringLiteral("退出系统"), "exit", [this] { close(); });
-
-    QMenu* data = menuBar()->addMenu(QStringLiteral("资料(&O)"));
-    for (const char* name :
-         {"CatalogEditAction1", "PublisherListAction1", "BookListAction1", "JournaListAction1"})
-        addAction(data, QLatin1String(name));
-    data->addSeparator();
-    for (const char* name :
-         {"ReaderskindListAction1", "ReaderListAction1", "ReaderStateEditAction1", "ChargeEditAction1"})
-        addAction(data, QLatin1String(name));
-
-    QMenu* loan = menuBar()->addMenu(QStringLiteral("借阅(&Z)"));
-    for (const char* name : {"LoanAction1", "ReturnEditAction1", "RenewEditAction1"})
-        addAction(loan, QLatin1String(name));
-    loan->addSeparator();
-    addAction(loan, QStringLiteral("BookoffEditAction1"));
-    addAction(loan, QStringLiteral("JouroffEditAction1"));
-    loan->addSeparator();
-    addAction(loan, QStringLiteral("FineQueryAction1"));
-
-    QMenu* query = menuBar()->addMenu(QStringLiteral("查询(&V)"));
-    addAction(query, QStringLiteral("LoanQueryAction1"));
-    addAction(query, QStringLiteral("WriteoffQueryAction1"));
-    query->addSeparator();
-    addAction(query, QStringLiteral("ChargeQueryAction1"));
-    query->addSeparator();
-    for (const char* name : {"BookLoanCountAction1", "JourLoanCountAction1", "ReaderLoanCountAction1",
-                             "ReaderdeptCountAction1", "ReaderkindCountAction1"})
-        addAction(query, QLatin1String(name));
-    query->addSeparator();
-    for (const char* name : {"BookTotalAction1", "JourTotalAction1", "ReaderTotalAction1"})
-        addAction(query, QLatin1String(name));
-
-    QMenu* today = menuBar()->addMenu(QStringLiteral("今日(D)"));
-    int n = 0;
-    for (const TMainAction& a : MainActions()) {
-        if (!a.name.startsWith(QLatin1String("Today"))) continue;
-        addAction(today, a.name);
-        ++n;
-        if (n == 2 || n == 4 || n == 6 || n == 9 || n == 13) today->addSeparator();
+    const struct {
+        TMenu menu;
+        const char* caption;
+    } menus[] = {{TMenu::File, "文件(&F)"},  {TMenu::Data, "资料(&O)"}, {TMenu::Loan, "借阅(&Z)"},
+                 {TMenu::Query, "查询(&V)"}, {TMenu::Today, "今日(D)"}, {TMenu::Tools, "工具(&T)"},
+                 {TMenu::Help, "帮助(&H)"}};
+    for (const auto& m : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        if (m.menu == TMenu::File) fileMenu_ = menu;
+        if (m.menu == TMenu::Tools) {
+            toolsMenu_ = menu;
+            RebuildToolsMenu();
+            continue;
+        }
+        fillMenu(menu, m.menu);
     }
+}
 
-    toolsMenu_ = menuBar()->addMenu(QStringLiteral("工具(&T)"));
-    RebuildToolsMenu();
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    entry(help, QStringLiteral("帮助文件"), "help", [] { ShowHelpTopic(QStringLiteral("main")); });
-    // Has no action.
-    entry(help, QStringLiteral("常见问题"), "faq", [] {});
-    entry(help, QStringLiteral("每日一贴"), "tips", [] { notAvailable(QStringLiteral("每日一贴")); });
-    help->addSeparator();
-    entry(help, QStringLiteral("自述文件"), "readme", [] { OpenProgramFile(QStringLiteral("readme.txt")); });
-    entry(help, QStringLiteral("最新功能"), "whatsnew",
-          [] { OpenProgramFile(QStringLiteral("whatsnew.txt")); });
-    help->addSeparator();
-    entry(help, QStringLiteral("澄谷官方网站"), "web", [] { OpenWebSite(); });
-    entry(help, QStringLiteral("在线反馈"), "feedback", [] { notAvailable(QStringLiteral("在线反馈")); });
-    help->addSeparator();
-    entry(help, QStringLiteral("关于..."), "about", [] { notAvailable(QStringLiteral("关于")); });
+void TmainFrm::fillMenu(QMenu* menu, TMenu place) {
+    bool first = true;
+    for (const TMainAction* a : MenuActions(place)) {
+        if (a->separatorBefore && !first) menu->addSeparator();
+        addAction(menu, a->name);
+        first = false;
+    }
 }
 
 void TmainFrm::RebuildToolsMenu() {
     toolsMenu_->clear();
-    auto entry = [this](const QString& caption, const char* icon, auto handler) {
-        QAction* action =
-            toolsMenu_->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))), caption);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    entry(QStringLiteral("记事本"), "notepad", [] { StartNotepad(); });
-    entry(QStringLiteral("计算器"), "calculator", [] { StartCalculator(); });
-    toolsMenu_->addSeparator();
-    entry(QStringLiteral("设置..."), "toolsettings",
-          [] { notAvailable(QStringLiteral("外部工具设置"), rtToolsMenu); });
+    fillMenu(toolsMenu_, TMenu::Tools);
     toolsMenu_->addSeparator();
     // The external tools join here once their settings exist.
 }
@@ -347,14 +294,7 @@ void TmainFrm::RebuildNavigation() {
     if (!layoutOwner_.isEmpty()) SaveDesktopLayout();
     desktop_->clear();
     layoutOwner_ = gOperator->LoginId;
-    layout_.Read(
-        [] {
-            QStringList names;
-            for (const TMainAction& a : MainActions())
-                names << a.name;
-            return names;
-        }(),
-        TOperator::LoadMenus(layoutOwner_));
+    layout_.Read(LayoutActionNames(), TOperator::LoadMenus(layoutOwner_));
     FillDesktop();
     showHints();
 }

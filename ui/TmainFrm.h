@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "ui/TDesktopLayout.h"
+#include "widgets/TActions.h"
 
 class QLabel;
 class QListWidget;
@@ -70,6 +71,7 @@ protected:
 
 private:
     QAction* addAction(QMenu* menu, const QString& name);
+    void fillMenu(QMenu* menu, TMenu place);
     void buildMenus();
     void buildBands();
     void loadPictures(TzxImgBtn* button, const QString& name, const QString& builtIn);

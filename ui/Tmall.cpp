@@ -32,7 +32,7 @@ void Tmall::OpenCompanyWindow() {
 }
 
 void Tmall::StartupHook() {
-    if (gOperator && gOperator->HasRight(rtCompany) && CompanyNeedsFilling()) OpenCompanyWindow();
+    if (HasRight(rtCompany) && CompanyNeedsFilling()) OpenCompanyWindow();
     if (DailyTipPrompt()) ShowDailyTip();
 }
 

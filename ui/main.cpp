@@ -10,7 +10,7 @@
 #include "ui/TSplashFrm.h"
 #include "ui/TmainFrm.h"
 #include "ui/Tmall.h"
-#include "ui/base/TQtMessages.h"
+#include "widgets/TQtMessages.h"
 
 namespace {
 

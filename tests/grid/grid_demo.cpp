@@ -25,7 +25,7 @@
 #include "grid/TGridUi.h"
 #include "grid/TPickerFrm.h"
 #include "tests/grid/DemoLists.h"
-#include "ui/base/TQtMessages.h"
+#include "widgets/TQtMessages.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -2,9 +2,11 @@
 
 #include "tests/support/TestSupport.h"
 
-QObject* makeControlTests();
 QObject* makeConnectionTests();
 QObject* makeLoginTests();
 QObject* makeOperatorWindowTests();
+QObject* makeWindowTests();
+QObject* makeMainWindowTests();
 
-LBSYS_TEST_MAIN(makeControlTests, makeConnectionTests, makeLoginTests, makeOperatorWindowTests)
+LBSYS_TEST_MAIN(makeConnectionTests, makeLoginTests, makeOperatorWindowTests, makeWindowTests,
+                makeMainWindowTests)

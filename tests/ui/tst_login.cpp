@@ -18,8 +18,9 @@
 #include "ui/TSplashFrm.h"
 #include "ui/TmainFrm.h"
 #include "ui/Tmall.h"
-#include "ui/base/TzxComboBox.h"
-#include "ui/base/TzxEdit.h"
+#include "widgets/TGuard.h"
+#include "widgets/TzxComboBox.h"
+#include "widgets/TzxEdit.h"
 
 namespace {
 
@@ -206,11 +207,10 @@ private slots:
 
     void errorsReachingTheEventLoop() {
         TRecordingMessages messages;
-        QVERIFY(!TApplication::Guarded([] { throw TAbort(); }));
+        QVERIFY(!Guarded([] { throw TAbort(); }));
         QVERIFY(messages.Texts().isEmpty());
-        QVERIFY(!TApplication::Guarded(
-            [] { throw TDbError(TDbError::Kind::Statement, QStringLiteral("坏\r\nSQL")); }));
-        QVERIFY(!TApplication::Guarded([] {
+        QVERIFY(!Guarded([] { throw TDbError(TDbError::Kind::Statement, QStringLiteral("坏\r\nSQL")); }));
+        QVERIFY(!Guarded([] {
             TzxEdit edit;
             edit.setText(QStringLiteral("x1"));
             edit.AsDouble();
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(messages.Texts(),
                  (QStringList{QStringLiteral("坏\r\nSQL"), QStringLiteral("\"x1\" 不是有效的数字.")}));
         QCOMPARE(messages.boxes[0].kind, TMsgKind::Error);
-        QVERIFY(TApplication::Guarded([] {}));
+        QVERIFY(Guarded([] {}));
     }
 
 private:

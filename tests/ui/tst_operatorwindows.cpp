@@ -12,7 +12,7 @@
 #include "ui/admin/TOperatorEditorFrm.h"
 #include "ui/admin/TOperatorsFrm.h"
 #include "ui/admin/TPasswordChangerFrm.h"
-#include "ui/base/TzxEdit.h"
+#include "widgets/TzxEdit.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/TAbort.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
-#include "ui/base/TzxEdit.h"
-#include "ui/base/TzxMemo.h"
+#include "widgets/TzxEdit.h"
+#include "widgets/TzxMemo.h"
 
 TCompanyInfoFrm::TCompanyInfoFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("CompanyInfoFrm"));
@@ -113,12 +113,10 @@ bool EditCompany(bool readOnly) {
 }
 
 void OpenCompanyInfo() {
-    // Nobody logged in has no rights.
-    if (!gOperator) throw TAbort();
-    gOperator->CheckRight(rtCompany, true);
+    CheckRight(rtCompany);
     EditCompany(false);
 }
 
 void OfferCompanyInfo() {
-    if (gOperator && gOperator->HasRight(rtCompany) && !gCompany->IsFilled()) OpenCompanyInfo();
+    if (HasRight(rtCompany) && !gCompany->IsFilled()) OpenCompanyInfo();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/base/TADlgFrm.h"
+#include "widgets/TADlgFrm.h"
 
 class TzxEdit;
 class TzxMemo;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "admin/TPickListSet.h"
-#include "ui/base/TzxMemo.h"
+#include "widgets/TzxMemo.h"
 
 TListItemEditFrm::TListItemEditFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("ListItemEditFrm"));

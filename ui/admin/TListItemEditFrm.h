@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "ui/base/TADlgFrm.h"
+#include "widgets/TADlgFrm.h"
 
 class QComboBox;
 class QTabWidget;

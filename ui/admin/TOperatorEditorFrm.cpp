@@ -6,7 +6,7 @@
 
 #include "admin/TOperator.h"
 #include "core/TMessages.h"
-#include "ui/base/TzxEdit.h"
+#include "widgets/TzxEdit.h"
 
 TOperatorEditorFrm::TOperatorEditorFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("OperatorEditorFrm"));

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "ui/base/TADlgFrm.h"
+#include "widgets/TADlgFrm.h"
 
 class QListWidget;
 class TzxEdit;

@@ -128,7 +128,7 @@ void TOperatorsFrm::DeleteSelected() {
 }
 
 void OpenOperatorsWindow() {
-    if (gOperator) gOperator->CheckRight(rtOperators, true);
+    CheckRight(rtOperators);
     TOperatorsFrm window;
     window.exec();
 }

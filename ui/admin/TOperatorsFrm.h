@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/base/TAInfoDlgFrm.h"
+#include "widgets/TAInfoDlgFrm.h"
 
 class QListWidget;
 class QPushButton;

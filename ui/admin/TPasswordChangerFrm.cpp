@@ -5,7 +5,7 @@
 #include "admin/TOperator.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
-#include "ui/base/TzxEdit.h"
+#include "widgets/TzxEdit.h"
 
 TPasswordChangerFrm::TPasswordChangerFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("PasswordChangerFrm"));

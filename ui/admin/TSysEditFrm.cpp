@@ -10,7 +10,7 @@
 #include "admin/TKeyValue2.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
-#include "ui/base/TzxEdit.h"
+#include "widgets/TzxEdit.h"
 
 TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     setObjectName(QStringLiteral("SysEditFrm"));

@@ -1,0 +1,37 @@
+#include "holdings/THoldingsActions.h"
+
+#include "admin/TOperator.h"
+#include "widgets/TActions.h"
+
+void RegisterHoldingsActions() {
+    TMainAction catalog =
+        MakeAction("CatalogEditAction1", "中图分类", "catalog", TMenu::Data, 10, "维护中图分类目录树");
+    catalog.right = rtCatalog;
+    catalog.busyCursor = true;
+    catalog.stripOrder = 5;
+    RegisterAction(catalog);
+    RegisterAction(MakeAction("PublisherListAction1", "出版社", "publisher", TMenu::Data, 20,
+                              "出版社资料的查询与维护"));
+    TMainAction books = MakeAction("BookListAction1", "图书资料", "book", TMenu::Data, 30, "图书编目、查询与维护");
+    books.busyCursor = true;
+    books.stripOrder = 1;
+    RegisterAction(books);
+    TMainAction journals =
+        MakeAction("JournaListAction1", "期刊资料", "journal", TMenu::Data, 40, "期刊编目、查询与维护");
+    journals.busyCursor = true;
+    journals.stripOrder = 2;
+    RegisterAction(journals);
+    TMainAction kinds = MakeAction("ReaderskindListAction1", "读者类别", "readerkind", TMenu::Data, 50,
+                                   "读者类别及其借阅数量、天数和续借天数");
+    kinds.separatorBefore = true;
+    kinds.stripOrder = 4;
+    RegisterAction(kinds);
+    TMainAction readers =
+        MakeAction("ReaderListAction1", "读者资料", "reader", TMenu::Data, 60, "读者资料的查询与维护");
+    readers.stripOrder = 3;
+    RegisterAction(readers);
+    TMainAction states = MakeAction("ReaderStateEditAction1", "读者状态设置", "readerstate", TMenu::Data, 70,
+                                    "读者挂失、停用和恢复正常");
+    states.desktopOrder = 8;
+    RegisterAction(states);
+}

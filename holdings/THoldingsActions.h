@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the holdings windows (catalogue, publishers, books, journals, reader kinds, readers,
+// reader states) in the main window's table of actions.
+void RegisterHoldingsActions();

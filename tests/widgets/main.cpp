@@ -1,0 +1,7 @@
+#include <QApplication>
+
+#include "tests/support/TestSupport.h"
+
+QObject* makeControlTests();
+
+LBSYS_TEST_MAIN(makeControlTests)
