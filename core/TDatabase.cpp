@@ -1,5 +1,7 @@
 #include "core/TDatabase.h"
 
+#include <optional>
+
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
@@ -142,6 +144,31 @@ QString TDatabase::NowFunction() const {
 }
 QString TDatabase::DayDiff(const QString& later, const QString& earlier) const {
     return dialect(engine_.get()).DayDiff(later, earlier);
+}
+
+QVariant TDatabase::Value(const QString& sql, const TDBParameters& values) {
+    TDataSet ds;
+    Fetch(sql, values, ds, false);
+    if (ds.IsEmpty() || ds.FieldCount() == 0) return QVariant();
+    ds.First();
+    return ds.Field(0)->Value();
+}
+
+bool TDatabase::Exists(const QString& sql, const TDBParameters& values) {
+    TDataSet ds;
+    Fetch(sql, values, ds, false);
+    return !ds.IsEmpty();
+}
+
+qint64 TDatabase::UpdateOrInsert(const QString& updateSql, const QString& insertSql,
+                                 const TDBParameters& values, const TxDBParameters& blobs) {
+    const bool own = !InTransaction();
+    std::optional<TTransaction> transaction;
+    if (own) transaction.emplace(*this);
+    qint64 rows = ExecuteSql(updateSql, values, blobs);
+    if (rows == 0) rows = ExecuteSql(insertSql, values, blobs);
+    if (own) transaction->Commit();
+    return rows;
 }
 
 int TDatabase::NewKey(const QString& table, const QString& keyColumn) {

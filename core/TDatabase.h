@@ -52,6 +52,15 @@ public:
     // Days between two date-time expressions (later minus earlier), as an SQL expression; the
     // loan queries' "now - l.ShldretDate >= n" is DayDiff(NowFunction(), "l.ShldretDate") + ">=n".
     QString DayDiff(const QString& later, const QString& earlier) const;
+    // The first column of the first row of a query; a null QVariant when it returns no row.
+    QVariant Value(const QString& sql, const TDBParameters& values = {});
+    // True when the query returns at least one row.
+    bool Exists(const QString& sql, const TDBParameters& values = {});
+    // The one save of a row that may or may not exist yet: runs the update and, when it touched
+    // no row, the insert, inside a transaction (its own unless one is open already). Returns the
+    // rows the writing statement affected.
+    qint64 UpdateOrInsert(const QString& updateSql, const QString& insertSql,
+                          const TDBParameters& values = {}, const TxDBParameters& blobs = {});
     // The largest value of a key column plus one (1 for an empty table).
     int NewKey(const QString& table, const QString& keyColumn = QStringLiteral("Id"));
 
