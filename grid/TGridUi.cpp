@@ -41,17 +41,9 @@ bool TGridMenu::Trigger(const QString& caption) {
 namespace gridui {
 
 namespace {
-std::function<int(QDialog&)> gDialogHook;
 std::function<QString(const QString&, const QString&)> gSaveHook;
 std::function<bool(const QString&)> gOpenHook;
 }  // namespace
-
-int ExecDialog(QDialog& dialog) {
-    return gDialogHook ? gDialogHook(dialog) : dialog.exec();
-}
-void SetDialogHook(std::function<int(QDialog&)> hook) {
-    gDialogHook = std::move(hook);
-}
 
 QString QtFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');

@@ -5,11 +5,9 @@
 
 #include "widgets/TzxPopupMenu.h"
 
-class QDialog;
-
-// What the grids need of the window toolkit, in one place: the grid menu, running a modal dialog,
-// asking for a file name and opening a file with the desktop's program. Tests replace the last
-// three through the hooks so nothing waits for a user.
+// What the grids need of the window toolkit, in one place: the grid menu, asking for a file name
+// and opening a file with the desktop's program. Tests replace the last two through the hooks so
+// nothing waits for a user or starts a program.
 
 // The grids' pop-up menu: the system's menu, with a separator at a position (the picker puts one
 // after the list's commands) and look-ups by caption.
@@ -26,10 +24,6 @@ public:
 };
 
 namespace gridui {
-
-// Shows the dialog modally and returns its result.
-int ExecDialog(QDialog& dialog);
-void SetDialogHook(std::function<int(QDialog&)> hook);
 
 // A save dialog with a filter of description|pattern pairs ("网页文件(*.htm;*.html)|*.htm;*.html")
 // and a default extension; empty when cancelled.

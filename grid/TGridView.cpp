@@ -392,7 +392,7 @@ void TGridView::SortClick() {
         if (!CheckDataSet()) return;
         TSortFrm dlg(dataSet_, this);
         dlg.SetSortString(dataSet_->SortText());
-        if (gridui::ExecDialog(dlg) != QDialog::Accepted) return;
+        if (dlg.exec() != QDialog::Accepted) return;
         dataSet_->SetSortText(dlg.SortString());
         SyncSortMarks();
     });
@@ -408,7 +408,7 @@ void TGridView::PickColumnsClick() {
             items.push_back(RColItem{col, model_->Caption(col), !h->isSectionHidden(col)});
         }
         TxVisibleFrm dlg(items, this);
-        if (gridui::ExecDialog(dlg) != QDialog::Accepted) return;
+        if (dlg.exec() != QDialog::Accepted) return;
         for (const RColItem& item : dlg.Items())
             SetColumnVisible(item.Index, item.Visible);
     });

@@ -98,5 +98,5 @@ void TPickerFrm::PickCurrent() {
 
 bool TPickerFrm::Pick(IViewList* list, TDataSet* dataSet, int layoutId, QWidget* parent) {
     TPickerFrm frm(list, dataSet, layoutId, parent);
-    return gridui::ExecDialog(frm) == QDialog::Accepted;
+    return frm.exec() == QDialog::Accepted;
 }

@@ -8,7 +8,7 @@
 
 using testsupport::TestDatabase;
 
-class CompanyTests : public QObject {
+class CompanyTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void firstSaveInsertsIdZeroThenUpdates() {

@@ -29,7 +29,7 @@ int operatorCount() {
 
 }  // namespace
 
-class OperatorTests : public QObject {
+class OperatorTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void rights_data() {

@@ -22,7 +22,7 @@ QString storedList(int key, int* rows = nullptr) {
 
 }  // namespace
 
-class PickListTests : public QObject {
+class PickListTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     // Lists that are written as the text and read back as the same items.

@@ -35,7 +35,7 @@ StoredRow stored(int key) {
 
 }  // namespace
 
-class SettingsTests : public QObject {
+class SettingsTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void initTestCase() {

@@ -40,7 +40,7 @@ void addReader(int id, const QString& code, const QString& name) {
 
 }  // namespace
 
-class DatabaseTests : public QObject {
+class DatabaseTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void schemaHasTablesAndRequiredRows() {

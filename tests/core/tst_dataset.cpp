@@ -9,6 +9,7 @@
 #include "core/TScramble.h"
 #include "core/TSqlFormat.h"
 #include "core/TZxClientDataSet.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ QList<int> ids(TDataSet& ds) {
 
 }  // namespace
 
-class DataSetTests : public QObject {
+class DataSetTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void scrambleRoundTrip_data() {

@@ -25,6 +25,7 @@
 #include "grid/TGridUi.h"
 #include "grid/TPickerFrm.h"
 #include "tests/grid/DemoLists.h"
+#include "tests/support/ModalScript.h"
 #include "widgets/TQtMessages.h"
 
 int main(int argc, char** argv) {
@@ -110,18 +111,20 @@ int main(int argc, char** argv) {
                 SetMessageHandler(&messages);
             }
             save(window, fresh ? "main.png" : "main-next-start.png");
-            int step = 0;
-            gridui::SetDialogHook([&](QDialog& d) {
-                d.show();
-                QApplication::processEvents();
-                save(d, step == 0 ? "sort.png" : step == 1 ? "columns.png" : "picker.png");
-                ++step;
-                d.accept();
-                return int(QDialog::Accepted);
-            });
-            kindGrid->SortClick();
-            readerGrid->PickColumnsClick();
-            TPickerFrm::Pick(nullptr, readers->DataSet(), 1010, &window);
+            auto picture = [&](const char* name) {
+                return [&save, name](QDialog* d) {
+                    save(*d, name);
+                    d->accept();
+                };
+            };
+            testsupport::InstallModalWatcher();
+            {
+                testsupport::ModalScript script{picture("sort.png"), picture("columns.png"),
+                                                picture("picker.png")};
+                kindGrid->SortClick();
+                readerGrid->PickColumnsClick();
+                TPickerFrm::Pick(nullptr, readers->DataSet(), 1010, &window);
+            }
             gridui::SetSaveFileHook(
                 [&](const QString&, const QString&) { return QDir(shots).filePath("kinds.html"); });
             gridui::SetOpenFileHook([](const QString&) { return true; });

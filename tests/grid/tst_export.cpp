@@ -84,13 +84,14 @@ QString unzipText(const QString& zip, const QString& member) {
 
 }  // namespace
 
-class ExportTests : public QObject {
+class ExportTests : public testsupport::TestCase {
     Q_OBJECT
 private:
     TOperator op_;
 
 private slots:
     void init() {
+        TestCase::init();
         op_.LoginId = QStringLiteral("clerk");
         op_.Rights = TOperator::RightsText({rtExport});
         gOperator = &op_;

@@ -1,5 +1,5 @@
 // The sort dialog, the column choice and the picker, driven through their own operations and
-// through the grids with the dialog hook standing in for the operator.
+// through the grids with a modal script standing in for the operator.
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +19,10 @@
 #include "grid/TSortFrm.h"
 #include "grid/TxVisibleFrm.h"
 #include "tests/grid/DemoLists.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
+
+using testsupport::ModalScript;
 
 namespace {
 
@@ -79,13 +82,10 @@ public:
 
 }  // namespace
 
-class GridDialogTests : public QObject {
+class GridDialogTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        gridui::SetDialogHook(nullptr);
-        gOperator = nullptr;
-    }
+    void cleanup() { gOperator = nullptr; }
 
     void sortDialogReadsAndBuildsSortStrings_data() {
         QTest::addColumn<QString>("in");
@@ -168,38 +168,44 @@ private slots:
         fill(ds);
         TDBGrid grid;
         grid.DataSource()->SetDataSet(&ds);
-        gridui::SetDialogHook([](QDialog& d) {
-            auto& dlg = static_cast<TSortFrm&>(d);
-            dlg.CycleRow(0);
-            dlg.CycleRow(0);  // A: 降序
-            dlg.CycleRow(1);  // B: 升序
-            return int(QDialog::Accepted);
-        });
-        grid.SortClick();
+        {
+            ModalScript script{[](QDialog* d) {
+                auto& dlg = static_cast<TSortFrm&>(*d);
+                dlg.CycleRow(0);
+                dlg.CycleRow(0);  // A: 降序
+                dlg.CycleRow(1);  // B: 升序
+                dlg.accept();
+            }};
+            grid.SortClick();
+        }
         QCOMPARE(ds.SortText(), QStringLiteral("A DESC,B ASC"));
         QCOMPARE(column(ds, "A") + u'|' + column(ds, "B"), QStringLiteral("y y x x|1 3 1 2"));
         QCOMPARE(grid.model()->headerData(grid.ColumnOfField(QStringLiteral("A")), Qt::Horizontal).toString(),
                  QStringLiteral("甲 ▼"));
 
         QString shown;
-        gridui::SetDialogHook([&](QDialog& d) {
-            auto& dlg = static_cast<TSortFrm&>(d);
-            shown = rowsOf(dlg);
-            dlg.CycleRow(0);
-            return int(QDialog::Rejected);
-        });
-        grid.SortClick();
+        {
+            ModalScript script{[&](QDialog* d) {
+                auto& dlg = static_cast<TSortFrm&>(*d);
+                shown = rowsOf(dlg);
+                dlg.CycleRow(0);
+                dlg.reject();
+            }};
+            grid.SortClick();
+        }
         QCOMPARE(shown, QStringLiteral("A:降序 B:升序 C: H:"));
         QCOMPARE(ds.SortText(), QStringLiteral("A DESC,B ASC"));
 
-        gridui::SetDialogHook([](QDialog& d) {
-            auto& dlg = static_cast<TSortFrm&>(d);
-            dlg.CycleRow(0);
-            dlg.CycleRow(1);
-            dlg.CycleRow(1);
-            return int(QDialog::Accepted);
-        });
-        grid.SortClick();
+        {
+            ModalScript script{[](QDialog* d) {
+                auto& dlg = static_cast<TSortFrm&>(*d);
+                dlg.CycleRow(0);
+                dlg.CycleRow(1);
+                dlg.CycleRow(1);
+                dlg.accept();
+            }};
+            grid.SortClick();
+        }
         QCOMPARE(ds.SortText(), QString());
         QCOMPARE(column(ds, "C"), QStringLiteral("1 2 3 4"));
         // Title sorting carries on from the dialog's marks.
@@ -223,32 +229,35 @@ private slots:
         grid.horizontalHeader()->moveSection(2, 0);
 
         QStringList captions;
-        gridui::SetDialogHook([&](QDialog& d) {
-            auto& dlg = static_cast<TxVisibleFrm&>(d);
-            for (const RColItem& item : dlg.Items())
-                captions << item.Caption;
-            for (int r = 0; r < dlg.RowCount(); ++r)
-                dlg.ToggleRow(r);
-            return int(QDialog::Rejected);
-        });
-        grid.PickColumnsClick();
+        {
+            ModalScript script{[&](QDialog* d) {
+                auto& dlg = static_cast<TxVisibleFrm&>(*d);
+                for (const RColItem& item : dlg.Items())
+                    captions << item.Caption;
+                for (int r = 0; r < dlg.RowCount(); ++r)
+                    dlg.ToggleRow(r);
+                dlg.reject();
+            }};
+            grid.PickColumnsClick();
+        }
         QCOMPARE(captions,
                  (QStringList{"图书限借天数", "名称", "图书限借本数", "期刊限借本数", "期刊限借天数"}));
         QVERIFY(!grid.GetLayoutText().contains(QLatin1String("False")));
 
         QString title;
         int marked = 0;
-        gridui::SetDialogHook([&](QDialog& d) {
-            auto& dlg = static_cast<TxVisibleFrm&>(d);
-            title = dlg.windowTitle();
-            for (int r = 0; r < dlg.RowCount(); ++r)
-                marked += dlg.RowMarked(r) ? 1 : 0;
-            for (int r = 0; r < dlg.RowCount(); ++r)
-                dlg.ToggleRow(r);
-            dlg.accept();
-            return dlg.result();
-        });
-        grid.PickColumnsClick();
+        {
+            ModalScript script{[&](QDialog* d) {
+                auto& dlg = static_cast<TxVisibleFrm&>(*d);
+                title = dlg.windowTitle();
+                for (int r = 0; r < dlg.RowCount(); ++r)
+                    marked += dlg.RowMarked(r) ? 1 : 0;
+                for (int r = 0; r < dlg.RowCount(); ++r)
+                    dlg.ToggleRow(r);
+                dlg.accept();
+            }};
+            grid.PickColumnsClick();
+        }
         QCOMPARE(title, QStringLiteral("列选择"));
         QCOMPARE(marked, 5);
         for (const TGridColumn& c : grid.Columns())
@@ -321,17 +330,18 @@ private slots:
         QCOMPARE(list.calls.last(), QStringLiteral("pick"));
 
         list.pickAnswer = true;
-        gridui::SetDialogHook([](QDialog& d) {
-            auto& frm = static_cast<TPickerFrm&>(d);
-            frm.Grid()->DataSource()->DataSet()->SetRecNo(2);
-            emit frm.Grid()->doubleClicked(frm.Grid()->currentIndex());
-            return frm.result();
-        });
-        QVERIFY(TPickerFrm::Pick(&list, kinds->DataSet(), 1006));
+        {
+            ModalScript script{[](QDialog* d) {
+                auto& frm = static_cast<TPickerFrm&>(*d);
+                frm.Grid()->DataSource()->DataSet()->SetRecNo(2);
+                emit frm.Grid()->doubleClicked(frm.Grid()->currentIndex());
+            }};
+            QVERIFY(TPickerFrm::Pick(&list, kinds->DataSet(), 1006));
+        }
         QCOMPARE(kinds->DataSet()->FieldByName("Name")->AsString(), QStringLiteral("临时读者"));
-        gridui::SetDialogHook([](QDialog&) { return int(QDialog::Rejected); });
+        ModalScript script{testsupport::Reject(), testsupport::Reject()};
         QVERIFY(!TPickerFrm::Pick(&list, kinds->DataSet(), 1006));
-        QVERIFY(TPickerFrm::Pick(nullptr, kinds->DataSet(), 1006) == false);
+        QVERIFY(!TPickerFrm::Pick(nullptr, kinds->DataSet(), 1006));
     }
 };
 

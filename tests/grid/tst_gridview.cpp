@@ -19,6 +19,7 @@
 #include "grid/TDataSetModel.h"
 #include "grid/TDataSource.h"
 #include "grid/TGridUi.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -65,11 +66,10 @@ struct ScopedOperator {
 
 }  // namespace
 
-class GridViewTests : public QObject {
+class GridViewTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void cleanup() {
-        gridui::SetDialogHook(nullptr);
         gridui::SetSaveFileHook(nullptr);
         gridui::SetOpenFileHook(nullptr);
     }
@@ -282,11 +282,6 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, message);
         TRecordingMessages msgs;
-        bool dialogShown = false;
-        gridui::SetDialogHook([&](QDialog&) {
-            dialogShown = true;
-            return int(QDialog::Rejected);
-        });
         TDataSet closed;
         closed.AddField(TFieldKind::Text, QStringLiteral("A"));
         TDataSet* bound = state == QLatin1String("closed") ? &closed : nullptr;
@@ -305,7 +300,6 @@ private slots:
         }
         view->SortClick();
         QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("\r\n") + message + QStringLiteral("\t")});
-        QVERIFY(!dialogShown);
     }
 
     // Each guarded command shows the refusal with its number and goes no further; no operator
@@ -327,10 +321,6 @@ private slots:
         TDBGrid grid;
         grid.DataSource()->SetDataSet(&ds);
         int dialogs = 0, saves = 0;
-        gridui::SetDialogHook([&](QDialog&) {
-            ++dialogs;
-            return int(QDialog::Rejected);
-        });
         gridui::SetSaveFileHook([&](const QString&, const QString&) {
             ++saves;
             return QString();
@@ -353,7 +343,7 @@ private slots:
             run();
             QCOMPARE(msgs.Texts(), QStringList{refusal});
         }
-        QCOMPARE(dialogs + saves, 0);
+        QCOMPARE(saves, 0);
         QVERIFY(QDir(dir.path()).isEmpty());
         gScratchSet->OpenSql(QStringLiteral("select F02 from syscols"));
         QCOMPARE(gScratchSet->DataSet()->RecordCount(), 0);
@@ -361,6 +351,12 @@ private slots:
         ScopedOperator allowed({right});
         TRecordingMessages msgs;
         msgs.answers << TMsgResult::Cancel;
+        testsupport::ModalScript columns(command == QLatin1String("columns")
+                                             ? QList<testsupport::ModalScript::Step>{[&](QDialog* d) {
+                                                   ++dialogs;
+                                                   d->reject();
+                                               }}
+                                             : QList<testsupport::ModalScript::Step>{});
         run();
         QVERIFY(!msgs.Texts().contains(refusal));
         QCOMPARE(dialogs + saves + (QDir(dir.path()).isEmpty() ? 0 : 1) +

@@ -38,7 +38,7 @@ int syscolsRows(int id) {
 
 }  // namespace
 
-class LayoutTests : public QObject {
+class LayoutTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void applyLayoutText_data() {

@@ -52,7 +52,7 @@ TReportData dataOf(TDataSet* ds, QList<QPair<QString, QString>> vars = {}) {
 
 }  // namespace
 
-class ReportEngineTests : public QObject {
+class ReportEngineTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void expressions_data() {

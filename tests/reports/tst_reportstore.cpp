@@ -22,6 +22,7 @@
 #include "reports/TReporterFrm.h"
 #include "reports/engine/TReportLayouter.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;
@@ -63,7 +64,7 @@ QStringList titles(const QListWidget* list) {
 
 }  // namespace
 
-class ReportStoreTests : public QObject {
+class ReportStoreTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void newListRenameDelete() {
@@ -155,10 +156,12 @@ private slots:
         TRep::NewReport(1011, QString::fromUtf8(TDefaultReports::kDefaultTitle));
         TDefaultReports::EnsureDefaultReports();
         TDefaultReports::EnsureDefaultReports();
-        const int groups = int(TDefaultReports::Groups().size());
-        QCOMPARE(groups, 40);
-        QCOMPARE(scalar("select count(*) from report"), groups);
-        QCOMPARE(scalar("select count(distinct GrpId) from report"), groups);
+        // Every group has exactly one layout: the one already there is kept, the missing ones added.
+        const QList<int> groups = TDefaultReports::Groups();
+        QVERIFY(groups.contains(1011));
+        for (int group : groups)
+            QCOMPARE(scalar(QStringLiteral("select count(*) from report where GrpId=%1").arg(group)), 1);
+        QCOMPARE(scalar("select count(*) from report"), int(groups.size()));
         QCOMPARE(scalar("select count(*) from report where GrpId=1014"), 0);
     }
 
@@ -175,11 +178,9 @@ private slots:
         }
         for (bool design : {false, true}) {
             LoggedIn login(design ? QList<int>{rtPrint, rtPrintDesign} : QList<int>{rtPrint});
-            bool seen = false;
-            QTimer::singleShot(0, [&] {
-                auto* frm = qobject_cast<TReporterFrm*>(QApplication::activeModalWidget());
+            testsupport::ModalScript script{[&](QDialog* d) {
+                auto* frm = qobject_cast<TReporterFrm*>(d);
                 QVERIFY(frm);
-                seen = true;
                 // Closed whatever the checks find, so that a failure cannot leave the test waiting.
                 auto close = qScopeGuard([frm] { frm->reject(); });
                 QCOMPARE(frm->windowTitle(), QStringLiteral("打印"));
@@ -190,9 +191,8 @@ private slots:
                 QCOMPARE(buttons.size(), 4);
                 for (QToolButton* b : buttons)
                     QCOMPARE(b->isEnabled(), design);
-            });
+            }};
             PrintData({ds.get()}, 1011, "图书列表");
-            QVERIFY(seen);
         }
     }
 
@@ -330,16 +330,15 @@ private slots:
         floating.show();
         TRep rep;
         const int id = TRep::NewReport(1011, "样式");
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* designer = qobject_cast<TReportDesignerFrm*>(QApplication::activeModalWidget());
-            QVERIFY(designer);
-            auto close = qScopeGuard([designer] { designer->reject(); });
-            seen = true;
-            QVERIFY(!(floating.windowFlags() & Qt::WindowStaysOnTopHint));
-        });
-        rep.Design(id);
-        QVERIFY(seen);
+        {
+            testsupport::ModalScript script{[&](QDialog* d) {
+                auto* designer = qobject_cast<TReportDesignerFrm*>(d);
+                QVERIFY(designer);
+                auto close = qScopeGuard([designer] { designer->reject(); });
+                QVERIFY(!(floating.windowFlags() & Qt::WindowStaysOnTopHint));
+            }};
+            rep.Design(id);
+        }
         QVERIFY(floating.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(floating.isVisible());
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
 #include <cstdio>
@@ -10,7 +11,9 @@
 
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TMessages.h"
 #include "core/TSchema.h"
+#include "tests/support/ModalScript.h"
 
 namespace testsupport {
 
@@ -19,6 +22,36 @@ QString gEngine = QStringLiteral("sqlite");
 QTemporaryDir* gHome = nullptr;
 QString gTemplate;  // prepared SQLite file, copied for each test
 int gCounter = 0;
+int gLooseFailures = 0;  // failures outside any test function
+QString gArmedTest;      // the test function whose init() armed the warning check
+
+QString currentTest() {
+    const char* f = QTest::currentTestFunction();
+    const char* tag = QTest::currentDataTag();
+    return f ? QString::fromLatin1(f) + u'/' + QString::fromUtf8(tag ? tag : "") : QString();
+}
+
+// The message handler of the whole run: a box no TRecordingMessages expects fails the test and
+// gets the answer that changes nothing.
+class StrictMessages : public TMessageHandler {
+public:
+    TMsgResult ShowMessage(TMsgKind, TMsgButtons buttons, const QString& text, const QString&) override {
+        FailTest(QStringLiteral("message box the test did not expect: ") + text.trimmed());
+        switch (buttons) {
+            case TMsgButtons::Ok:
+                return TMsgResult::Ok;
+            case TMsgButtons::YesNo:
+                return TMsgResult::No;
+            default:
+                return TMsgResult::Cancel;
+        }
+    }
+    bool InputQuery(const QString& title, const QString& prompt, QString*) override {
+        FailTest(QStringLiteral("input box the test did not expect: %1 %2").arg(title, prompt));
+        return false;
+    }
+};
+StrictMessages gStrictMessages;
 
 QString pgBase() {
     const QString s = qEnvironmentVariable("LBSYS_TEST_PG");
@@ -27,6 +60,24 @@ QString pgBase() {
     return s;
 }
 }  // namespace
+
+void FailTest(const QString& what) {
+    if (!QTest::currentTestFunction()) {
+        std::fprintf(stderr, "FAIL outside a test function: %s\n", what.toLocal8Bit().constData());
+        ++gLooseFailures;
+        return;
+    }
+    QTest::qFail(what.toLocal8Bit().constData(), __FILE__, __LINE__);
+}
+
+void TestCase::init() {
+    // Qt's offscreen platform reports what it cannot do (window sizes, raising); everything else
+    // warned about is a fault of ours.
+    static const QRegularExpression ours(QStringLiteral("^(?!This plugin does not support ).*"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QTest::failOnWarning(ours);
+    gArmedTest = currentTest();
+}
 
 QString Engine() {
     return gEngine;
@@ -52,6 +103,8 @@ std::unique_ptr<TestDatabase> TestDatabase::Empty() {
 }
 
 TestDatabase::TestDatabase(bool prepare) {
+    if (QTest::currentTestFunction() && gArmedTest != currentTest())
+        FailTest(QStringLiteral("the test class's init() must call testsupport::TestCase::init()"));
     CreateDatabaseGlobals();
     const int n = ++gCounter;
     if (IsPg()) {
@@ -113,11 +166,17 @@ int RunTests(int argc, char** argv, const std::vector<std::function<QObject*()>>
         qFatal("--engine must be sqlite or pg");
     if (IsPg()) pgBase();
     HomeDir();
+    SetMessageHandler(&gStrictMessages);
+    InstallModalWatcher();
     int failed = 0;
     for (const auto& make : makers) {
         std::unique_ptr<QObject> test(make());
+        if (!qobject_cast<TestCase*>(test.get()))
+            qFatal("%s must derive from testsupport::TestCase", test->metaObject()->className());
         if (QTest::qExec(test.get(), args) != 0) ++failed;
     }
+    SetMessageHandler(nullptr);
+    if (gLooseFailures) ++failed;
     FreeDatabaseGlobals();
     delete gHome;
     gHome = nullptr;

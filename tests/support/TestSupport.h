@@ -37,8 +37,21 @@ private:
 // A temporary LBSYS_HOME for the whole run (set before any test object is created).
 const QString& HomeDir();
 
+// Records a failure of the running test function; outside one, the run as a whole fails.
+void FailTest(const QString& what);
+
+// The base of every test class. Each test function fails on a Qt warning (the offscreen
+// platform's own notices aside; QTest::ignoreMessage still declares an expected one) and on a
+// message box that no TRecordingMessages of the test expects (the box is answered Cancel / No).
+// A class with its own init() calls TestCase::init() first.
+class TestCase : public QObject {
+    Q_OBJECT
+protected slots:
+    void init();
+};
+
 // Runs the test objects in order with QTest::qExec and returns the number of failed objects.
-// Strips "--engine X" from the arguments first.
+// Strips "--engine X" from the arguments first. Every object must derive from TestCase.
 int RunTests(int argc, char** argv, const std::vector<std::function<QObject*()>>& makers);
 
 }  // namespace testsupport

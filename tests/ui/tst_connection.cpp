@@ -15,9 +15,13 @@
 #include "core/TEngine.h"
 #include "core/TMessages.h"
 #include "core/TScramble.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/ModalScript.h"
 #include "ui/TDBConfigFrm.h"
+
+using testsupport::As;
+using testsupport::ModalScript;
+using testsupport::Reject;
 
 namespace {
 
@@ -58,10 +62,11 @@ QString rawValue(const QString& key) {
 
 // Connection settings in cfg.ini, the DIP exchange, and connecting at start-up with the
 // connection window after each failure.
-class ConnectionTests : public QObject {
+class ConnectionTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void init() {
+        TestCase::init();
         QFile::remove(TConfiger::ConfigFile());
         for (const char* suffix : {"", "-wal", "-shm"})
             QFile::remove(TConfiger::DefaultDatabaseFile() + QLatin1String(suffix));
@@ -229,9 +234,7 @@ private slots:
 
     void missingConfigCreatesTheDefaultDatabase() {
         TRecordingMessages messages;
-        ModalScript script;
         QVERIFY(ConnectWithSettingsWindow());
-        QVERIFY(script.shown.isEmpty());
         QVERIFY(messages.Texts().isEmpty());
         QVERIFY(QFile::exists(TConfiger::DefaultDatabaseFile()));
         QCOMPARE(gDatabase->GetDataSource(), TConfiger::DefaultDatabaseFile());
@@ -250,9 +253,7 @@ private slots:
         // The stored string of the test database (its schema travels in the string on PostgreSQL).
         QSettings(TConfiger::ConfigFile(), QSettings::IniFormat)
             .setValue(QStringLiteral("db/ConnStr"), ScrambleText(db.ConnectionString()));
-        ModalScript script;
         QVERIFY(ConnectWithSettingsWindow());
-        QVERIFY(script.shown.isEmpty());
         QCOMPARE(gDatabase->ConnectionString(), db.ConnectionString());
         QVERIFY(!QFile::exists(TConfiger::DefaultDatabaseFile()));
     }
@@ -312,7 +313,7 @@ private slots:
         c.jetfile = file;
         c.SaveSettings();
         TRecordingMessages messages;
-        ModalScript script;
+        ModalScript script{Reject()};
         QVERIFY(!ConnectWithSettingsWindow());
         QCOMPARE(script.shown.size(), 1);
         QCOMPARE(messages.Texts().size(), 1);

@@ -11,8 +11,8 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/ModalScript.h"
 #include "ui/TApplication.h"
 #include "ui/TLoginFrm.h"
 #include "ui/TSplashFrm.h"
@@ -21,6 +21,10 @@
 #include "widgets/TGuard.h"
 #include "widgets/TzxComboBox.h"
 #include "widgets/TzxEdit.h"
+
+using testsupport::As;
+using testsupport::ModalScript;
+using testsupport::Reject;
 
 namespace {
 
@@ -55,10 +59,11 @@ bool tryLogin(TLoginFrm* d, const QString& name, const QString& password) {
 }  // namespace
 
 // Logging in: the command line, the login dialog, "重新登陆", and the splash hint.
-class LoginTests : public QObject {
+class LoginTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void init() {
+        TestCase::init();
         QFile::remove(TConfiger::ConfigFile());
         db_ = std::make_unique<testsupport::TestDatabase>();
         TOperatorSet set;
@@ -86,7 +91,7 @@ private slots:
         QFETCH(bool, dialog);
         TmainFrm mainFrm;
         mainFrm.SetCommandLine(arguments);
-        ModalScript script;  // the dialog, if shown, is cancelled
+        ModalScript script(dialog ? QList<ModalScript::Step>{Reject()} : QList<ModalScript::Step>{});
         QCOMPARE(mainFrm.Login(true), !dialog);
         QCOMPARE(script.shown, dialog ? QStringList{QStringLiteral("登陆")} : QStringList());
         if (!dialog) {
@@ -100,7 +105,7 @@ private slots:
         QCOMPARE(TConfiger::ReadLastLoginId(), QString());
         // The command line is read only at the first login.
         if (!dialog) {
-            ModalScript again;
+            ModalScript again{Reject()};
             QVERIFY(!mainFrm.Login(false));
             QCOMPARE(again.shown.size(), 1);
             QCOMPARE(gOperator->LoginId, arguments[0]);
@@ -149,7 +154,7 @@ private slots:
         mainFrm.SetCommandLine({QStringLiteral("bob"), QStringLiteral("bobpw"), QStringLiteral("x")});
         QVERIFY(mainFrm.Login(true));
         {
-            ModalScript cancel;
+            ModalScript cancel{Reject()};
             mainFrm.ReloginAction()->trigger();
             QCOMPARE(cancel.shown.size(), 1);
         }

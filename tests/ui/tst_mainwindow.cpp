@@ -13,8 +13,8 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/ModalDriver.h"
 #include "tests/ui/SettingsGlobals.h"
 #include "ui/TDesktopLayout.h"
 #include "ui/TMainActions.h"
@@ -23,6 +23,7 @@
 #include "widgets/TzxImgBtn.h"
 #include "widgets/TzxListView.h"
 
+using testsupport::ModalScript;
 using testsupport::TestDatabase;
 
 namespace {
@@ -64,7 +65,7 @@ void trigger(QAction* action) {
 
 }  // namespace
 
-class MainWindowTests : public QObject {
+class MainWindowTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void initTestCase() { SetIdentityTexts(); }
@@ -286,14 +287,12 @@ private slots:
         g.op.LoginId = QStringLiteral("clerk");
         g.op.Rights = TOperator::RightsText({10002, 10004});
         TmainFrm frm;
-        ModalDriver driver;
         QAction* action = frm.MenuEntry(entry);
         QVERIFY(action);
         trigger(action);
         QCOMPARE(boxes.Texts(),
                  QStringList{
                      QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right)});
-        QCOMPARE(driver.Unexpected(), 0);
     }
 
     void openersOfMissingWindowsSaySo() {
@@ -320,7 +319,7 @@ private slots:
         g.op.LoginId = QStringLiteral("clerk");
         TmainFrm frm;
         QString title;
-        ModalDriver driver({[&](QWidget* w) {
+        ModalScript driver({[&](QWidget* w) {
             title = w->windowTitle();
             QMetaObject::invokeMethod(w, "reject");
         }});

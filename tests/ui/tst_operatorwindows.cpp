@@ -7,12 +7,16 @@
 #include "core/TAbort.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/ModalScript.h"
 #include "ui/admin/TOperatorEditorFrm.h"
 #include "ui/admin/TOperatorsFrm.h"
 #include "ui/admin/TPasswordChangerFrm.h"
 #include "widgets/TzxEdit.h"
+
+using testsupport::As;
+using testsupport::ModalScript;
+using testsupport::Reject;
 
 namespace {
 
@@ -47,10 +51,11 @@ QStringList names(const TOperatorsFrm& w) {
 }  // namespace
 
 // The operators window, the operator dialog and the password window.
-class OperatorWindowTests : public QObject {
+class OperatorWindowTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void init() {
+        TestCase::init();
         db_ = std::make_unique<testsupport::TestDatabase>();
         TOperatorSet set;
         set.InsertOperator(QStringLiteral("bob"), QStringLiteral("bobpw"), QStringLiteral(",10002,,10004,"),
@@ -64,13 +69,11 @@ private slots:
     void openingNeedsTheRight() {
         gOperator->LoadOperator(QStringLiteral("bob"));
         TRecordingMessages messages;
-        ModalScript script;
         QVERIFY_THROWS_EXCEPTION(TAbort, OpenOperatorsWindow());
-        QVERIFY(script.shown.isEmpty());
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(100001).\t")});
         gOperator->LoadOperator(QStringLiteral("sa"));
-        ModalScript sa;
+        ModalScript sa{Reject()};
         OpenOperatorsWindow();
         QCOMPARE(sa.shown, QStringList{QStringLiteral("操作员及权限")});
     }
@@ -228,7 +231,7 @@ private slots:
         QVERIFY(gOperator->CheckPassword(QStringLiteral("n1")));
 
         // Cancel changes nothing; an empty new password is accepted.
-        ModalScript cancel;
+        ModalScript cancel{Reject()};
         ChangePassword();
         QVERIFY(logsIn(QStringLiteral("bob"), QStringLiteral("n1")));
         ModalScript empty{[](QDialog* d) {

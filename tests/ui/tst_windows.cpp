@@ -13,8 +13,8 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/ModalDriver.h"
 #include "tests/ui/SettingsGlobals.h"
 #include "ui/admin/TCompanyInfoFrm.h"
 #include "ui/admin/TListItemEditFrm.h"
@@ -22,6 +22,7 @@
 #include "widgets/TzxEdit.h"
 #include "widgets/TzxMemo.h"
 
+using testsupport::ModalScript;
 using testsupport::TestDatabase;
 
 namespace {
@@ -41,7 +42,7 @@ QString storedCompanyName() {
 
 }  // namespace
 
-class WindowTests : public QObject {
+class WindowTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void settingsWindowStoresRates() {
@@ -95,7 +96,7 @@ private slots:
         Globals g;
         TRecordingMessages boxes;
         g.company.LoadCompany();
-        auto driver = std::make_unique<ModalDriver>(QList<ModalDriver::Step>{[](QWidget* w) {
+        auto driver = std::make_unique<ModalScript>(QList<ModalScript::Step>{[](QWidget* w) {
             auto* frm = qobject_cast<TCompanyInfoFrm*>(w);
             QVERIFY(frm);
             QCOMPARE(frm->windowTitle(), QStringLiteral("公司信息"));
@@ -113,7 +114,7 @@ private slots:
         // Read only: the details are shown, OK is disabled, nothing is stored.
         QString shown;
         bool okEnabled = true;
-        ModalDriver viewer({[&](QWidget* w) {
+        ModalScript viewer({[&](QWidget* w) {
             auto* frm = qobject_cast<TCompanyInfoFrm*>(w);
             shown = frm->CompanyName();
             okEnabled = frm->OkBtn()->isEnabled();
@@ -133,7 +134,7 @@ private slots:
         TRecordingMessages boxes;
         g.company.LoadCompany();
         QString fieldAtSecondShow;
-        ModalDriver driver(
+        ModalScript driver(
             {[](QWidget* w) {
                  auto* frm = qobject_cast<TCompanyInfoFrm*>(w);
                  frm->SetCompanyName(QStringLiteral("澄谷书馆"));
@@ -162,14 +163,12 @@ private slots:
         g.op.LoginId = QStringLiteral("clerk");
         g.op.Rights = TOperator::RightsText({10002});
         {
-            ModalDriver driver;
             QVERIFY_THROWS_EXCEPTION(TAbort, OpenCompanyInfo());
             QCOMPARE(
                 boxes.Texts(),
                 QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10000).\t")});
             boxes.Clear();
             OfferCompanyInfo();
-            QCOMPARE(driver.Unexpected(), 0);
             QVERIFY(boxes.Texts().isEmpty());
         }
         // With the right: offered while the name has fewer than four Chinese characters.
@@ -177,23 +176,21 @@ private slots:
         g.company.CompanyName = QStringLiteral("澄谷馆");
         g.company.SaveCompany();
         {
-            ModalDriver driver({[](QWidget* w) { static_cast<TCompanyInfoFrm*>(w)->reject(); }});
+            ModalScript driver({[](QWidget* w) { static_cast<TCompanyInfoFrm*>(w)->reject(); }});
             OfferCompanyInfo();
             QCOMPARE(driver.Handled(), 1);
         }
         {
-            ModalDriver driver({[](QWidget* w) {
+            ModalScript driver({[](QWidget* w) {
                 static_cast<TCompanyInfoFrm*>(w)->SetCompanyName(QStringLiteral("澄谷书馆"));
                 static_cast<TCompanyInfoFrm*>(w)->accept();
             }});
             OfferCompanyInfo();
-            QVERIFY(driver.Done());
+            QVERIFY(driver.Finished());
         }
         {
-            ModalDriver driver;
             g.company.LoadCompany();
             OfferCompanyInfo();
-            QCOMPARE(driver.Unexpected(), 0);
         }
     }
 
@@ -209,7 +206,7 @@ private slots:
 
         // Cancel changes nothing.
         {
-            ModalDriver driver({[](QWidget* w) {
+            ModalScript driver({[](QWidget* w) {
                 auto* frm = static_cast<TListItemEditFrm*>(w);
                 frm->Memo()->setPlainText(QStringLiteral("x"));
                 frm->reject();
@@ -218,7 +215,7 @@ private slots:
         }
         QCOMPARE(box.count(), 1);
         QString caption;
-        ModalDriver driver({[&](QWidget* w) {
+        ModalScript driver({[&](QWidget* w) {
             auto* frm = static_cast<TListItemEditFrm*>(w);
             caption = frm->findChild<QTabWidget*>()->tabText(0);
             QCOMPARE(frm->Memo()->toPlainText(), QStringLiteral("一楼"));

@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "tests/support/TestSupport.h"
 #include "widgets/TADlgFrm.h"
 #include "widgets/THelpFrm.h"
 #include "widgets/TaFrm.h"
@@ -16,7 +17,7 @@
 #include "widgets/TzxListView.h"
 
 // The base windows and input controls: key rules, conversions, placement, help.
-class ControlTests : public QObject {
+class ControlTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void numberKeys_data() {
