@@ -87,6 +87,13 @@ void TDatabase::ensureOpen() {
     if (!Connected()) {
         if (connectionString_.isEmpty())
             throw TDbError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"));
+        // A new session would run the rest of the transaction's statements on their own, and its
+        // commit would report the lost ones as saved: the transaction ends here, unsaved.
+        if (inTransaction_) {
+            inTransaction_ = false;
+            throw TDbError(TDbError::Kind::Connection,
+                           QStringLiteral("与数据库的连接已断开,本次操作没有保存."));
+        }
         Open(connectionString_);
     }
 }
@@ -116,7 +123,19 @@ void TDatabase::BeginTrans() {
 }
 
 void TDatabase::CommitTrans() {
-    engine().Commit();
+    TEngine& e = engine();
+    try {
+        e.Commit();
+    } catch (const TDbError&) {
+        // Whatever the engine left behind (the file engine keeps a refused transaction open) is
+        // undone, so that nothing of it is saved later by accident.
+        inTransaction_ = false;
+        try {
+            if (e.IsOpen()) e.Rollback();
+        } catch (const TDbError&) {
+        }
+        throw;
+    }
     inTransaction_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimeZone>
@@ -176,12 +177,15 @@ void TPgEngine::exec(const QString& sql) {
     ResultGuard g{PQexec(conn_, sql.toUtf8().constData())};
     const ExecStatusType st = PQresultStatus(g.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-        throw TDbError(TDbError::Kind::Statement,
-                       statementError(QString::fromUtf8(PQerrorMessage(conn_)), sql));
+        throw TDbError(
+            PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection,
+            statementError(QString::fromUtf8(PQerrorMessage(conn_)), sql));
 }
 
 void TPgEngine::Close() {
     conn_ = nullptr;
+    prepared_.clear();
+    seenOnce_.clear();
     if (qdb_.isValid()) {
         qdb_.close();
         qdb_ = QSqlDatabase();
@@ -305,9 +309,25 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
             lengths[size_t(k)] = int(storage[size_t(k)].size());
         }
     }
-    PGresult* r = PQexecParams(conn_, text.constData(), int(order.size()), nullptr, ptrs.data(),
-                               lengths.data(), formats.data(), 0);
-    const ExecStatusType st = PQresultStatus(r);
+    const int count = int(order.size());
+    const QByteArray name = preparedName(sql, text, count);
+    PGresult* r = name.isEmpty() ? PQexecParams(conn_, text.constData(), count, nullptr, ptrs.data(),
+                                                lengths.data(), formats.data(), 0)
+                                 : PQexecPrepared(conn_, name.constData(), count, ptrs.data(), lengths.data(),
+                                                  formats.data(), 0);
+    ExecStatusType st = PQresultStatus(r);
+    if (!name.isEmpty() && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        // A table changed under the prepared statement (its columns, for "select *"): forget it
+        // and, outside a transaction, run the text once more as it is now.
+        prepared_.remove(text);
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        if (state && qstrcmp(state, "0A000") == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+            PQclear(r);
+            r = PQexecParams(conn_, text.constData(), count, nullptr, ptrs.data(), lengths.data(),
+                             formats.data(), 0);
+            st = PQresultStatus(r);
+        }
+    }
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         QString msg = QString::fromUtf8(PQresultErrorMessage(r));
         if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_));
@@ -317,6 +337,35 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
             statementError(msg, sql));
     }
     return r;
+}
+
+QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, int paramCount) {
+    const auto found = prepared_.constFind(text);
+    if (found != prepared_.constEnd()) return found.value();
+    // Only plain reads and writes are prepared; set-up statements run once.
+    static const QRegularExpression dml(QStringLiteral("^\\s*(select|insert|update|delete|with)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!dml.match(QString::fromUtf8(text.left(16))).hasMatch()) return QByteArray();
+    if (!seenOnce_.contains(text)) {
+        // Statements with values written into their text are seen once each: keep the memory small.
+        if (seenOnce_.size() >= 512) seenOnce_.clear();
+        seenOnce_.insert(text, true);
+        return QByteArray();
+    }
+    if (prepared_.size() >= 128) {
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return QByteArray();
+        exec(QStringLiteral("deallocate all"));
+        prepared_.clear();
+    }
+    const QByteArray name = "lbsys_" + QByteArray::number(++preparedCount_);
+    ResultGuard g{PQprepare(conn_, name.constData(), text.constData(), paramCount, nullptr)};
+    if (PQresultStatus(g.r) != PGRES_COMMAND_OK)
+        throw TDbError(
+            PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection,
+            statementError(QString::fromUtf8(PQresultErrorMessage(g.r)), sql));
+    seenOnce_.remove(text);
+    prepared_.insert(text, name);
+    return name;
 }
 
 qint64 TPgEngine::Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
@@ -404,6 +453,16 @@ void TPgEngine::Begin() {
     exec(QStringLiteral("begin"));
 }
 void TPgEngine::Commit() {
+    // The server answers a commit of a transaction that an earlier error aborted with a rollback,
+    // and one without a transaction with a warning only: both lose the work, so both raise.
+    const PGTransactionStatusType before = conn_ ? PQtransactionStatus(conn_) : PQTRANS_UNKNOWN;
+    if (before == PQTRANS_INERROR) {
+        exec(QStringLiteral("rollback"));
+        throw TDbError(TDbError::Kind::Statement, QStringLiteral("事务中的一条语句已经失败,整个事务已撤销."));
+    }
+    if (before != PQTRANS_INTRANS)
+        throw TDbError(IsOpen() ? TDbError::Kind::Statement : TDbError::Kind::Connection,
+                       QStringLiteral("没有进行中的事务可以提交."));
     exec(QStringLiteral("commit"));
 }
 void TPgEngine::Rollback() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+
 #include "core/TEngine.h"
 
 struct pg_conn;
@@ -37,7 +40,14 @@ public:
 private:
     pg_result* run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs);
     void exec(const QString& sql);
+    // The server-side name of a prepared statement for the text, prepared on its second use;
+    // empty for a statement run only once so far or one that is not worth preparing.
+    QByteArray preparedName(const QString& sql, const QByteArray& text, int paramCount);
     QString connectionName_;
     QSqlDatabase qdb_;
     pg_conn* conn_ = nullptr;
+    // Prepared statements of this session by statement text; a new session starts empty.
+    QHash<QByteArray, QByteArray> prepared_;
+    QHash<QByteArray, bool> seenOnce_;
+    int preparedCount_ = 0;
 };

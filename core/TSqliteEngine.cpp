@@ -166,7 +166,12 @@ sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& va
     }
     auto indexOf = [&](const QString& name) {
         const QByteArray key = (u':' + name).toUtf8();
-        const int i = sqlite3_bind_parameter_index(stmt, key.constData());
+        int i = sqlite3_bind_parameter_index(stmt, key.constData());
+        // Names match without regard to case, as on the server engine.
+        for (int k = 1; i == 0 && k <= sqlite3_bind_parameter_count(stmt); ++k) {
+            const char* other = sqlite3_bind_parameter_name(stmt, k);
+            if (other && qstricmp(other, key.constData()) == 0) i = k;
+        }
         if (i == 0) {
             sqlite3_finalize(stmt);
             throw TDbError(TDbError::Kind::Statement,

@@ -4,5 +4,6 @@
 
 QObject* makeDataSetTests();
 QObject* makeDatabaseTests();
+QObject* makeEngineTests();
 
-LBSYS_TEST_MAIN(makeDataSetTests, makeDatabaseTests)
+LBSYS_TEST_MAIN(makeDataSetTests, makeDatabaseTests, makeEngineTests)
