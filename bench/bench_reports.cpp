@@ -1,5 +1,5 @@
 // Reports: a 10,000-row loan list laid out with its generated default layout (preview-ready) and
-// written as PDF. Prints the times and the memory the prepared pages take.
+// written as PDF, and a layout of 200,000 bands. Prints the times and the memory the prepared pages take.
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,5 +108,28 @@ int main(int argc, char** argv) {
     std::printf("memory of the prepared pages: %.1f MiB (%.1f KiB per page); resident after PDF: %.1f MiB\n",
                 (after - before) / 1024.0,
                 report.PageCount() ? double(after - before) / report.PageCount() : 0.0, peak / 1024.0);
+
+    // A layout of 200,000 bands (a crafted or generated one): the fixed bands are found once, not
+    // once for every band placed.
+    rpt::TReportDocument many;
+    for (int i = 0; i < 200000; ++i) {
+        rpt::TReportBand band;
+        band.kind = rpt::BandKind::Summary;
+        band.height = 2;
+        rpt::TReportObject o;
+        o.rect = QRectF(0, 0, 40, 2);
+        o.text = QStringLiteral("S");
+        band.objects << o;
+        many.bands << band;
+    }
+    rpt::TReportBand footer;
+    footer.kind = rpt::BandKind::PageFooter;
+    footer.height = 8;
+    many.bands << footer;
+    timer.restart();
+    cpu = std::clock();
+    const rpt::TPreparedReport manyReport = rpt::TReportLayouter::Prepare(many, data);
+    std::printf("layout of 200,000 bands (%d pages): %lld ms wall, %.0f ms CPU\n", manyReport.PageCount(),
+                static_cast<long long>(timer.elapsed()), double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
     return ok ? 0 : 1;
 }

@@ -90,8 +90,7 @@ rpt::TPreparedReport TRep::Prepare() const {
 
 void TRep::Preview(int id) {
     LoadReport(id);
-    TReportPreviewFrm frm(Prepare(), data_.dataSets.value(0), QApplication::activeWindow());
-    frm.exec();
+    TReportPreviewFrm::ShowModal(Prepare(), data_.dataSets.value(0), QApplication::activeWindow());
 }
 
 void TRep::Design(int id) {

@@ -1,6 +1,8 @@
 #include "reports/TReportDesignerFrm.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -10,6 +12,7 @@
 #include <QFormLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -17,13 +20,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
@@ -31,6 +40,7 @@
 #include "reports/TRep.h"
 #include "reports/TReportPreviewFrm.h"
 #include "reports/engine/TDefaultLayout.h"
+#include "reports/engine/TReportExpr.h"
 #include "reports/engine/TReportFonts.h"
 #include "reports/engine/TReportLayouter.h"
 #include "reports/engine/TReportPainter.h"
@@ -39,9 +49,11 @@ using namespace rpt;
 
 namespace {
 
-constexpr double kPx = 4.0;         // scene pixels per millimetre
+constexpr double kPx = TReportDesignerFrm::kPx;
 constexpr double kCaptionMm = 5.0;  // band caption strip above each band
 constexpr double kGapMm = 2.0;
+const char* const kFieldMime = "application/x-lbsys-report-field";
+const char* const kObjectsMime = "application/x-lbsys-report-objects";
 
 double snap(double mm) {
     return std::round(mm / TReportDesignerFrm::kSnapMm) * TReportDesignerFrm::kSnapMm;
@@ -49,19 +61,65 @@ double snap(double mm) {
 
 }  // namespace
 
-// One object on the canvas. Dragging moves it, dragging its bottom-right corner resizes it; both
-// snap to the grid and become one undoable edit when the mouse is released.
+// One edit of the layout on the undo stack: the document before and after it.
+class TLayoutEditCommand : public QUndoCommand {
+public:
+    TLayoutEditCommand(TReportDesignerFrm* designer, TReportDocument before, TReportDocument after,
+                       const QString& text)
+        : QUndoCommand(text), designer_(designer), before_(std::move(before)), after_(std::move(after)) {}
+    void undo() override { designer_->setDocument(before_); }
+    void redo() override {
+        // The first redo is the edit itself: the designer already chose the selection for it.
+        if (first_) {
+            first_ = false;
+            const int band = designer_->band_;
+            const QList<int> objects = designer_->objects_;
+            designer_->setDocument(after_);
+            designer_->SelectObjects(band, objects);
+            return;
+        }
+        designer_->setDocument(after_);
+    }
+
+private:
+    TReportDesignerFrm* designer_;
+    TReportDocument before_, after_;
+    bool first_ = true;
+};
+
+// One object on the canvas. A press selects it (Ctrl or Shift adds it to or takes it from the
+// selection) and dragging moves every selected object; dragging the bottom-right corner resizes
+// it. Both snap to the grid and become one undoable edit when the mouse is released.
 class TObjectItem : public QGraphicsItem {
 public:
-    TObjectItem(TReportDesignerFrm* designer, int band, int object, const QRectF& mm, bool selected)
-        : designer_(designer), band_(band), object_(object), rect_(mm), selected_(selected) {}
+    TObjectItem(TReportDesignerFrm* designer, int band, int object, const QRectF& mm)
+        : designer_(designer), band_(band), object_(object), rect_(mm) {
+        setAcceptedMouseButtons(Qt::LeftButton);
+    }
+
+    void SetSelectedLook(bool selected) {
+        if (selected_ == selected) return;
+        selected_ = selected;
+        update();
+    }
+    void SetProblem(const QString& text) {
+        problem_ = text;
+        setToolTip(text);
+    }
+    // Moves the item's picture by a drag of the selection (mm), from where the drag began.
+    void ShowDragged(const QPointF& deltaMm) { setPos(origin_ + deltaMm * kPx); }
+    void RememberOrigin() { origin_ = pos(); }
+    const QRectF& Rect() const { return rect_; }
 
     QRectF boundingRect() const override {
         return QRectF(-2, -2, rect_.width() * kPx + 4, qMax(rect_.height(), 0.5) * kPx + 4);
     }
 
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
-        const TReportObject& o = designer_->doc_.bands[band_].objects[object_];
+        // Between an edit and the rebuild that follows it the item may outlive its object.
+        const TReportDocument& doc = designer_->doc_;
+        if (band_ >= doc.bands.size() || object_ >= doc.bands[band_].objects.size()) return;
+        const TReportObject& o = doc.bands[band_].objects[object_];
         const QRectF r(0, 0, rect_.width() * kPx, rect_.height() * kPx);
         p->save();
         switch (o.kind) {
@@ -116,6 +174,12 @@ public:
                     p->drawText(r, Qt::AlignCenter, QStringLiteral("条码"));
                 break;
         }
+        if (!problem_.isEmpty()) {
+            // Unknown fields, bad expressions, barcodes that cannot be encoded.
+            p->setPen(QPen(QColor(0xD0, 0x20, 0x20), 2));
+            p->setBrush(QColor(0xD0, 0x20, 0x20, 40));
+            p->drawRect(r);
+        }
         if (selected_) {
             p->setPen(QPen(QColor(0, 120, 215), 1.5, Qt::DashLine));
             p->setBrush(Qt::NoBrush);
@@ -128,45 +192,59 @@ public:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* e) override {
         const QPointF pos = e->pos();
-        resizing_ = pos.x() > rect_.width() * kPx - 6 && pos.y() > rect_.height() * kPx - 6;
+        resizing_ = selected_ && pos.x() > rect_.width() * kPx - 6 && pos.y() > rect_.height() * kPx - 6;
         pressScene_ = e->scenePos();
         start_ = rect_;
-        if (!selected_) designer_->Select(band_, object_);
+        moved_ = false;
+        if (!resizing_) designer_->pressObject(band_, object_, e->modifiers());
+        dragging_ = !resizing_ && selected_;
         e->accept();
     }
     void mouseMoveEvent(QGraphicsSceneMouseEvent* e) override {
         const QPointF d = (e->scenePos() - pressScene_) / kPx;
-        prepareGeometryChange();
         if (resizing_) {
+            prepareGeometryChange();
             rect_.setWidth(qMax(1.0, snap(start_.width() + d.x())));
             rect_.setHeight(qMax(0.0, snap(start_.height() + d.y())));
-        } else {
-            rect_.moveTo(qMax(0.0, snap(start_.x() + d.x())), qMax(0.0, snap(start_.y() + d.y())));
-            setPos(pos() + (rect_.topLeft() - lastTopLeft()) * kPx);
+            moved_ = rect_ != start_;
+            update();
+        } else if (dragging_) {
+            const QPointF s(snap(d.x()), snap(d.y()));
+            moved_ = !s.isNull();
+            designer_->dragSelection(s);
         }
-        lastTopLeft_ = rect_.topLeft();
-        update();
     }
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent*) override {
-        if (rect_ != start_) designer_->objectMoved(band_, object_, rect_);
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* e) override {
+        if (!moved_) return;
+        if (resizing_) {
+            designer_->resizeObject(band_, object_, rect_);
+        } else if (dragging_) {
+            const QPointF d = (e->scenePos() - pressScene_) / kPx;
+            designer_->finishDrag(QPointF(snap(d.x()), snap(d.y())));
+        }
     }
 
 private:
-    QPointF lastTopLeft() const { return lastTopLeft_.isNull() ? start_.topLeft() : lastTopLeft_; }
-
     TReportDesignerFrm* designer_;
     int band_, object_;
     QRectF rect_, start_;
-    QPointF pressScene_, lastTopLeft_;
+    QPointF pressScene_, origin_;
+    QString problem_;
     bool selected_ = false;
     bool resizing_ = false;
+    bool dragging_ = false;
+    bool moved_ = false;
 };
 
-// A band on the canvas: clicking it selects the band.
-class TBandItem : public QGraphicsRectItem {
+// The caption strip above a band: a click selects the band.
+class TBandCaptionItem : public QGraphicsRectItem {
 public:
-    TBandItem(TReportDesignerFrm* designer, int band, const QRectF& r)
-        : QGraphicsRectItem(r), designer_(designer), band_(band) {}
+    TBandCaptionItem(TReportDesignerFrm* designer, int band, const QRectF& r)
+        : QGraphicsRectItem(r), designer_(designer), band_(band) {
+        setPen(Qt::NoPen);
+        SetSelectedLook(false);
+    }
+    void SetSelectedLook(bool selected) { setBrush(QColor(selected ? 0xA8C8F0 : 0xC0C8D8)); }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* e) override {
@@ -177,6 +255,72 @@ protected:
 private:
     TReportDesignerFrm* designer_;
     int band_;
+};
+
+// A band's area: a click selects the band, dragging draws a rubber band that selects the objects
+// it touches, and a field dropped from the field list becomes a text object.
+class TBandItem : public QGraphicsRectItem {
+public:
+    TBandItem(TReportDesignerFrm* designer, int band, const QRectF& r)
+        : QGraphicsRectItem(r), designer_(designer), band_(band) {
+        setAcceptDrops(true);
+    }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* e) override {
+        designer_->Select(band_, -1);
+        press_ = e->scenePos();
+        e->accept();
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* e) override {
+        const QRectF area = QRectF(press_, e->scenePos()).normalized();
+        if (!rubber_) {
+            rubber_ = new QGraphicsRectItem(this);
+            rubber_->setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+            rubber_->setBrush(QColor(0, 120, 215, 30));
+        }
+        rubber_->setRect(mapRectFromScene(area));
+        const QPointF origin = designer_->BandOrigin(band_);
+        const QRectF mm((area.topLeft() - origin) / kPx, area.size() / kPx);
+        QList<int> hits;
+        if (band_ >= designer_->doc_.bands.size()) return;
+        const auto& objects = designer_->doc_.bands[band_].objects;
+        for (int i = 0; i < objects.size(); ++i)
+            if (mm.intersects(objects[i].rect.adjusted(0, 0, 0.01, 0.01))) hits << i;
+        designer_->SelectObjects(band_, hits);
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent*) override {
+        delete rubber_;
+        rubber_ = nullptr;
+    }
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* e) override {
+        e->setAccepted(e->mimeData()->hasFormat(QLatin1String(kFieldMime)));
+    }
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* e) override {
+        e->setAccepted(e->mimeData()->hasFormat(QLatin1String(kFieldMime)));
+    }
+    void dropEvent(QGraphicsSceneDragDropEvent* e) override {
+        e->setAccepted(designer_->DropField(e->mimeData(), e->scenePos()));
+    }
+
+private:
+    TReportDesignerFrm* designer_;
+    int band_;
+    QPointF press_;
+    QGraphicsRectItem* rubber_ = nullptr;
+};
+
+// The field list: fields are dragged out as "[source.field]".
+class TFieldTree : public QTreeWidget {
+protected:
+    QStringList mimeTypes() const override {
+        return {QLatin1String(kFieldMime), QStringLiteral("text/plain")};
+    }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        if (items.isEmpty() || !items.first()->parent()) return nullptr;
+        return TReportDesignerFrm::FieldMimeData(items.first()->data(0, Qt::UserRole).toString(),
+                                                 items.first()->data(0, Qt::UserRole + 1).toString());
+    }
 };
 
 // The property panel of the selected object or band. Each edit replaces the document through the
@@ -190,7 +334,7 @@ public:
     void Rebuild() {
         while (form_->rowCount() > 0)
             form_->removeRow(0);
-        const int b = designer_->band_, i = designer_->object_;
+        const int b = designer_->band_, i = designer_->SelectedObject();
         const TReportDocument& doc = designer_->doc_;
         if (b < 0 || b >= doc.bands.size()) {
             form_->addRow(new QLabel(QStringLiteral("请选择一个栏或对象")));
@@ -199,7 +343,7 @@ public:
         const TReportBand& band = doc.bands[b];
         if (i < 0 || i >= band.objects.size()) {
             form_->addRow(new QLabel(TReportDocument::BandKindCaption(band.kind)));
-            addNumber(QStringLiteral("高度"), band.height, 0, 280,
+            addNumber(QStringLiteral("高度"), band.height, 0, kMaxBandMm,
                       [b](TReportDocument& d, double v) { d.bands[b].height = v; });
             if (band.kind == BandKind::Data)
                 addText(QStringLiteral("数据源"), band.source,
@@ -214,13 +358,13 @@ public:
         if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
             addText(QStringLiteral("文本"), o.text,
                     [obj](TReportDocument& d, const QString& v) { obj(d).text = v; });
-        addNumber(QStringLiteral("左"), o.rect.x(), 0, 500,
+        addNumber(QStringLiteral("左"), o.rect.x(), 0, kMaxObjectMm,
                   [obj](TReportDocument& d, double v) { obj(d).rect.moveLeft(v); });
-        addNumber(QStringLiteral("上"), o.rect.y(), 0, 500,
+        addNumber(QStringLiteral("上"), o.rect.y(), 0, kMaxObjectMm,
                   [obj](TReportDocument& d, double v) { obj(d).rect.moveTop(v); });
-        addNumber(QStringLiteral("宽"), o.rect.width(), 0, 500,
+        addNumber(QStringLiteral("宽"), o.rect.width(), 0, kMaxObjectMm,
                   [obj](TReportDocument& d, double v) { obj(d).rect.setWidth(v); });
-        addNumber(QStringLiteral("高"), o.rect.height(), 0, 500,
+        addNumber(QStringLiteral("高"), o.rect.height(), 0, kMaxObjectMm,
                   [obj](TReportDocument& d, double v) { obj(d).rect.setHeight(v); });
         if (o.kind == ObjectKind::Barcode) {
             addChoice(QStringLiteral("条码类型"),
@@ -236,7 +380,7 @@ public:
             });
             form_->addRow(QStringLiteral("字体"), font);
             addNumber(QStringLiteral("字号"), o.fontSize > 0 ? o.fontSize : designer_->doc_.page.fontSize, 4,
-                      72, [obj](TReportDocument& d, double v) { obj(d).fontSize = v; });
+                      kMaxFontPt, [obj](TReportDocument& d, double v) { obj(d).fontSize = v; });
             addCheck(QStringLiteral("粗体"), o.bold, [obj](TReportDocument& d, bool v) { obj(d).bold = v; });
             addCheck(QStringLiteral("斜体"), o.italic,
                      [obj](TReportDocument& d, bool v) { obj(d).italic = v; });
@@ -346,23 +490,32 @@ private:
     TReportDesignerFrm* designer_;
     QFormLayout* form_;
 };
-
 TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(parent), rep_(rep) {
     setWindowTitle(QStringLiteral("报表设计"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     doc_ = rep_->EffectiveDocument();
+    undo_ = new QUndoStack(this);
+    connect(undo_, &QUndoStack::cleanChanged, this, [this] { updateActions(); });
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { updateActions(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar;
     bar->addAction(QStringLiteral("打开"), this, &TReportDesignerFrm::Open);
-    bar->addAction(QStringLiteral("保存"), this, &TReportDesignerFrm::Save);
+    QAction* save = bar->addAction(QStringLiteral("保存"), this, &TReportDesignerFrm::Save);
+    save->setShortcut(QKeySequence::Save);
     bar->addAction(QStringLiteral("另存为"), this, &TReportDesignerFrm::SaveAs);
     bar->addSeparator();
     undoAction_ = bar->addAction(QStringLiteral("撤销"), this, &TReportDesignerFrm::Undo);
     undoAction_->setShortcut(QKeySequence::Undo);
     redoAction_ = bar->addAction(QStringLiteral("重做"), this, &TReportDesignerFrm::Redo);
     redoAction_->setShortcut(QKeySequence::Redo);
+    bar->addAction(QStringLiteral("剪切"), this, &TReportDesignerFrm::Cut)->setShortcut(QKeySequence::Cut);
+    bar->addAction(QStringLiteral("复制"), this, &TReportDesignerFrm::Copy)->setShortcut(QKeySequence::Copy);
+    bar->addAction(QStringLiteral("粘贴"), this, &TReportDesignerFrm::Paste)
+        ->setShortcut(QKeySequence::Paste);
+    QAction* del = bar->addAction(QStringLiteral("删除"), this, &TReportDesignerFrm::DeleteSelected);
+    del->setShortcut(QKeySequence::Delete);
     bar->addSeparator();
     bar->addAction(QStringLiteral("文本"), this, [this] { AddObject(ObjectKind::Text); });
     bar->addAction(QStringLiteral("线条"), this, [this] { AddObject(ObjectKind::Line); });
@@ -378,8 +531,15 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     bandButton->setMenu(bandMenu);
     bandButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(bandButton);
-    QAction* del = bar->addAction(QStringLiteral("删除"), this, &TReportDesignerFrm::DeleteSelected);
-    del->setShortcut(QKeySequence::Delete);
+    bar->addSeparator();
+    const QList<QPair<QString, AlignKind>> aligns = {
+        {QStringLiteral("左对齐"), AlignKind::Left},    {QStringLiteral("右对齐"), AlignKind::Right},
+        {QStringLiteral("顶端对齐"), AlignKind::Top},   {QStringLiteral("底端对齐"), AlignKind::Bottom},
+        {QStringLiteral("同宽"), AlignKind::SameWidth}, {QStringLiteral("同高"), AlignKind::SameHeight}};
+    for (const auto& [caption, kind] : aligns) {
+        const AlignKind k = kind;
+        alignActions_ << bar->addAction(caption, this, [this, k] { AlignSelected(k); });
+    }
     bar->addSeparator();
     bar->addAction(QStringLiteral("页面设置"), this, &TReportDesignerFrm::PageSetup);
     bar->addAction(QStringLiteral("默认样式"), this, &TReportDesignerFrm::GenerateDefault);
@@ -391,10 +551,13 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     view_ = new QGraphicsView(scene_);
     view_->setBackgroundBrush(QColor(0xD8, 0xD8, 0xD8));
     view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view_->setAcceptDrops(true);
     split->addWidget(view_);
     auto* side = new QSplitter(Qt::Vertical);
-    fields_ = new QTreeWidget;
-    fields_->setHeaderLabel(QStringLiteral("字段 (双击插入)"));
+    fields_ = new TFieldTree;
+    fields_->setHeaderLabel(QStringLiteral("字段 (拖到栏上或双击插入)"));
+    fields_->setDragEnabled(true);
+    fields_->setDragDropMode(QAbstractItemView::DragOnly);
     connect(fields_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item->parent())
             InsertField(item->data(0, Qt::UserRole).toString(), item->data(0, Qt::UserRole + 1).toString());
@@ -405,7 +568,14 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     split->addWidget(side);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
-    layout->addWidget(split);
+    layout->addWidget(split, 1);
+    auto* statusBar = new QStatusBar;
+    status_ = new QLabel;
+    problemLabel_ = new QLabel;
+    problemLabel_->setStyleSheet(QStringLiteral("QLabel { color: #c01010; }"));
+    statusBar->addWidget(status_, 1);
+    statusBar->addPermanentWidget(problemLabel_);
+    layout->addWidget(statusBar);
     resize(1200, 800);
 
     fillFields();
@@ -414,10 +584,35 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     updateActions();
 }
 
-TReportDesignerFrm::~TReportDesignerFrm() = default;
+TReportDesignerFrm::~TReportDesignerFrm() {
+    // The stack's commands point back to this window: free them first.
+    undo_->disconnect(this);
+    delete undo_;
+    undo_ = nullptr;
+}
 
 QString TReportDesignerFrm::FileFilter() {
     return QStringLiteral("报表样式文件 (*.lbrpt);;所有文件 (*)");
+}
+
+QMimeData* TReportDesignerFrm::FieldMimeData(const QString& source, const QString& field) {
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kFieldMime), (source + u'\n' + field).toUtf8());
+    mime->setText(source.isEmpty() ? QStringLiteral("[%1]").arg(field)
+                                   : QStringLiteral("[%1.%2]").arg(source, field));
+    return mime;
+}
+
+bool TReportDesignerFrm::Modified() const {
+    return undo_ && !undo_->isClean();
+}
+
+bool TReportDesignerFrm::CanUndo() const {
+    return undo_->canUndo();
+}
+
+bool TReportDesignerFrm::CanRedo() const {
+    return undo_->canRedo();
 }
 
 void TReportDesignerFrm::fillFields() {
@@ -450,94 +645,201 @@ void TReportDesignerFrm::fillFields() {
     vars->setExpanded(true);
 }
 
+QPointF TReportDesignerFrm::BandOrigin(int band) const {
+    return QPointF(0, bandTops_.value(band) * kPx);
+}
+
+QPointF TReportDesignerFrm::CaptionOrigin(int band) const {
+    return QPointF(0, (bandTops_.value(band) - kCaptionMm) * kPx);
+}
+
 void TReportDesignerFrm::rebuild() {
+    rebuildPending_ = false;
     scene_->clear();
     bandTops_.clear();
+    items_.clear();
+    captions_.clear();
+    problems_ = TReportLayouter::Check(doc_, rep_->Data());
     const double width = doc_.page.PrintableWidth();
     double y = 0;
     for (int b = 0; b < doc_.bands.size(); ++b) {
         const TReportBand& band = doc_.bands[b];
-        auto* caption = scene_->addRect(QRectF(0, y * kPx, width * kPx, kCaptionMm * kPx), Qt::NoPen,
-                                        QColor(b == band_ && object_ < 0 ? 0xA8C8F0 : 0xC0C8D8));
-        auto* label = scene_->addSimpleText(
+        auto* caption = new TBandCaptionItem(this, b, QRectF(0, y * kPx, width * kPx, kCaptionMm * kPx));
+        scene_->addItem(caption);
+        captions_ << caption;
+        auto* label = new QGraphicsSimpleTextItem(
             TReportDocument::BandKindCaption(band.kind) +
-            (band.kind == BandKind::Data ? QStringLiteral(": ") + band.source : QString()) +
-            (band.kind == BandKind::GroupHeader ? QStringLiteral(": ") + band.condition : QString()));
+                (band.kind == BandKind::Data ? QStringLiteral(": ") + band.source : QString()) +
+                (band.kind == BandKind::GroupHeader ? QStringLiteral(": ") + band.condition : QString()),
+            caption);
         label->setPos(4, y * kPx + 2);
-        Q_UNUSED(caption);
+        label->setAcceptedMouseButtons(Qt::NoButton);
         y += kCaptionMm;
         bandTops_ << y;
         auto* area = new TBandItem(this, b, QRectF(0, y * kPx, width * kPx, band.height * kPx));
         area->setBrush(Qt::white);
         area->setPen(QPen(QColor(0x90, 0x90, 0x90)));
         scene_->addItem(area);
+        QList<TObjectItem*> items;
         for (int i = 0; i < band.objects.size(); ++i) {
             const TReportObject& o = band.objects[i];
-            auto* item = new TObjectItem(this, b, i, o.rect, b == band_ && i == object_);
+            auto* item = new TObjectItem(this, b, i, o.rect);
             item->setPos(o.rect.x() * kPx, (y + o.rect.y()) * kPx);
+            QStringList why;
+            for (const TLayoutProblem& p : problems_)
+                if (p.band == b && p.object == i) why << p.message;
+            item->SetProblem(why.join(u'\n'));
             scene_->addItem(item);
+            items << item;
         }
+        items_ << items;
         y += band.height + kGapMm;
     }
     scene_->setSceneRect(QRectF(-10, -10, width * kPx + 20, y * kPx + 20));
+    if (problems_.isEmpty()) {
+        problemLabel_->clear();
+        problemLabel_->setToolTip(QString());
+    } else {
+        QStringList all;
+        for (const TLayoutProblem& p : problems_)
+            all << p.message;
+        problemLabel_->setText(
+            QStringLiteral("有 %1 处问题: %2").arg(problems_.size()).arg(Abbreviated(all.first(), 60)));
+        problemLabel_->setToolTip(all.join(u'\n'));
+    }
+    showSelection();
+}
+
+void TReportDesignerFrm::scheduleRebuild() {
+    // Items may call in from their own mouse handlers: rebuild once they have returned.
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (rebuildPending_) rebuild();
+    });
+}
+
+void TReportDesignerFrm::showSelection() {
+    for (int b = 0; b < items_.size(); ++b) {
+        for (int i = 0; i < items_[b].size(); ++i)
+            items_[b][i]->SetSelectedLook(b == band_ && objects_.contains(i));
+        if (b < captions_.size()) captions_[b]->SetSelectedLook(b == band_ && objects_.isEmpty());
+    }
+    for (QAction* a : alignActions_)
+        a->setEnabled(objects_.size() >= 2);
 }
 
 void TReportDesignerFrm::updateActions() {
     undoAction_->setEnabled(CanUndo());
     redoAction_->setEnabled(CanRedo());
-    setWindowTitle(QStringLiteral("报表设计") + (modified_ ? QStringLiteral(" *") : QString()));
+    setWindowTitle(QStringLiteral("报表设计") + (Modified() ? QStringLiteral(" *") : QString()));
+}
+
+void TReportDesignerFrm::setStatus(const QString& text) {
+    status_->setText(text);
+}
+
+QString TReportDesignerFrm::StatusText() const {
+    return status_->text();
 }
 
 void TReportDesignerFrm::Select(int band, int object) {
-    band_ = band;
-    object_ = object;
-    // Items call this from their own mouse handlers: rebuild once they have returned.
-    QTimer::singleShot(0, this, [this] {
-        rebuild();
-        panel_->Rebuild();
-    });
+    SelectObjects(band, object >= 0 ? QList<int>{object} : QList<int>{});
 }
 
-void TReportDesignerFrm::Change(const TReportDocument& changed) {
-    if (changed == doc_) return;
-    undo_.append(doc_.ToJson());
-    redo_.clear();
-    doc_ = changed;
-    modified_ = true;
-    if (band_ >= doc_.bands.size()) band_ = object_ = -1;
-    if (band_ >= 0 && object_ >= doc_.bands[band_].objects.size()) object_ = -1;
-    QTimer::singleShot(0, this, [this] { rebuild(); });
+void TReportDesignerFrm::SelectObjects(int band, const QList<int>& objects) {
+    if (band < 0 || band >= doc_.bands.size()) {
+        band = -1;
+    }
+    QList<int> valid;
+    for (int i : objects)
+        if (band >= 0 && i >= 0 && i < doc_.bands[band].objects.size() && !valid.contains(i)) valid << i;
+    const bool same = band == band_ && valid == objects_;
+    band_ = band;
+    objects_ = valid;
+    showSelection();
+    if (!same) panel_->Rebuild();
+}
+
+void TReportDesignerFrm::pressObject(int band, int object, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        QList<int> objects = band == band_ ? objects_ : QList<int>{};
+        if (objects.contains(object))
+            objects.removeAll(object);
+        else
+            objects << object;
+        SelectObjects(band, objects);
+        return;
+    }
+    // A press on an object of the selection keeps it, so that all of it can be dragged.
+    if (band == band_ && objects_.contains(object)) return;
+    Select(band, object);
+}
+
+void TReportDesignerFrm::dragSelection(const QPointF& deltaMm) {
+    if (band_ < 0 || band_ >= items_.size()) return;
+    // The selection moves as one and stays inside the band's left and top edges.
+    double minX = 1e9, minY = 1e9;
+    for (int i : objects_) {
+        minX = qMin(minX, doc_.bands[band_].objects[i].rect.x());
+        minY = qMin(minY, doc_.bands[band_].objects[i].rect.y());
+    }
+    const QPointF d(qMax(-minX, deltaMm.x()), qMax(-minY, deltaMm.y()));
+    for (int i : objects_) {
+        TObjectItem* item = items_[band_].value(i);
+        if (!item) continue;
+        if (!item->data(0).toBool()) {
+            item->RememberOrigin();
+            item->setData(0, true);
+        }
+        item->ShowDragged(d);
+    }
+}
+
+void TReportDesignerFrm::finishDrag(const QPointF& deltaMm) {
+    if (band_ < 0 || objects_.isEmpty()) return;
+    TReportDocument d = doc_;
+    double minX = 1e9, minY = 1e9;
+    for (int i : objects_) {
+        minX = qMin(minX, d.bands[band_].objects[i].rect.x());
+        minY = qMin(minY, d.bands[band_].objects[i].rect.y());
+    }
+    const QPointF delta(qMax(-minX, deltaMm.x()), qMax(-minY, deltaMm.y()));
+    for (int i : objects_)
+        d.bands[band_].objects[i].rect.translate(delta);
+    Change(d, QStringLiteral("移动"));
+}
+
+void TReportDesignerFrm::resizeObject(int band, int object, const QRectF& rect) {
+    if (band >= doc_.bands.size() || object >= doc_.bands[band].objects.size()) return;
+    TReportDocument d = doc_;
+    d.bands[band].objects[object].rect = rect;
+    Change(d, QStringLiteral("改变大小"));
+}
+
+void TReportDesignerFrm::setDocument(const TReportDocument& doc) {
+    doc_ = doc;
+    if (band_ >= doc_.bands.size()) band_ = -1;
+    QList<int> keep;
+    for (int i : objects_)
+        if (band_ >= 0 && i < doc_.bands[band_].objects.size()) keep << i;
+    objects_ = keep;
+    scheduleRebuild();
+    panel_->Rebuild();
     updateActions();
 }
 
-void TReportDesignerFrm::objectMoved(int band, int object, const QRectF& rect) {
-    TReportDocument d = doc_;
-    if (band >= d.bands.size() || object >= d.bands[band].objects.size()) return;
-    d.bands[band].objects[object].rect = rect;
-    Change(d);
-    QTimer::singleShot(0, this, [this] { panel_->Rebuild(); });
+void TReportDesignerFrm::Change(const TReportDocument& changed, const QString& what) {
+    if (changed == doc_) return;
+    undo_->push(new TLayoutEditCommand(this, doc_, changed, what.isEmpty() ? QStringLiteral("修改") : what));
 }
 
 void TReportDesignerFrm::Undo() {
-    if (undo_.isEmpty()) return;
-    redo_.append(doc_.ToJson());
-    doc_.FromJson(undo_.takeLast());
-    modified_ = true;
-    band_ = object_ = -1;
-    rebuild();
-    panel_->Rebuild();
-    updateActions();
+    undo_->undo();
 }
 
 void TReportDesignerFrm::Redo() {
-    if (redo_.isEmpty()) return;
-    undo_.append(doc_.ToJson());
-    doc_.FromJson(redo_.takeLast());
-    modified_ = true;
-    band_ = object_ = -1;
-    rebuild();
-    panel_->Rebuild();
-    updateActions();
+    undo_->redo();
 }
 
 bool TReportDesignerFrm::OpenFile(const QString& fileName) {
@@ -553,9 +855,9 @@ bool TReportDesignerFrm::OpenFile(const QString& fileName) {
         return false;
     }
     // The report's key stays: the file replaces the stored layout when it is next saved.
-    band_ = object_ = -1;
-    Change(d);
-    panel_->Rebuild();
+    band_ = -1;
+    objects_.clear();
+    Change(d, QStringLiteral("打开文件"));
     return true;
 }
 
@@ -565,6 +867,7 @@ bool TReportDesignerFrm::SaveAsFile(const QString& fileName) {
         ShowInfo(QStringLiteral("无法写入文件 %1").arg(fileName));
         return false;
     }
+    setStatus(QStringLiteral("已另存为 %1").arg(fileName));
     return true;
 }
 
@@ -589,62 +892,89 @@ bool TReportDesignerFrm::Save() {
         ShowError(e.message());
         return false;
     }
-    modified_ = false;
+    undo_->setClean();
+    setStatus(
+        QStringLiteral("报表样式已保存 (%1)").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
     updateActions();
     return true;
 }
 
+int TReportDesignerFrm::targetBand(TReportDocument* d) {
+    if (band_ >= 0 && band_ < d->bands.size()) return band_;
+    const QList<int> data = d->BandsOf(BandKind::Data);
+    if (!data.isEmpty()) return data.first();
+    d->bands.append(TReportBand());
+    d->SortBands();
+    return d->BandsOf(BandKind::Data).first();
+}
+
 void TReportDesignerFrm::InsertField(const QString& source, const QString& field) {
     TReportDocument d = doc_;
-    int b = band_;
-    if (b < 0 || b >= d.bands.size()) {
-        const QList<int> data = d.BandsOf(BandKind::Data);
-        if (data.isEmpty()) {
-            TReportBand band;
-            d.bands.append(band);
-            d.SortBands();
-            b = d.BandsOf(BandKind::Data).first();
-        } else {
-            b = data.first();
-        }
-    }
+    const int b = targetBand(&d);
     TReportBand& band = d.bands[b];
-    double x = 0;
-    for (const TReportObject& o : band.objects)
-        x = qMax(x, o.rect.right());
     TReportObject o;
     o.text =
         source.isEmpty() ? QStringLiteral("[%1]").arg(field) : QStringLiteral("[%1.%2]").arg(source, field);
-    const double w = 30;
-    if (x + w > d.page.PrintableWidth()) x = qMax(0.0, d.page.PrintableWidth() - w);
-    o.rect = QRectF(x, 0, w, qMax(4.0, qMin(band.height, 6.0)));
+    const QSizeF size(30, qMax(4.0, qMin(band.height, 6.0)));
+    o.rect = QRectF(TLayoutEdits::PlaceInFreeSpace(&band, size, d.page.PrintableWidth()), size);
     band.objects.append(o);
     band_ = b;
-    object_ = int(band.objects.size()) - 1;
-    Change(d);
-    panel_->Rebuild();
+    objects_ = {int(band.objects.size()) - 1};
+    Change(d, QStringLiteral("插入字段"));
+}
+
+bool TReportDesignerFrm::DropField(const QMimeData* mime, const QPointF& scenePos) {
+    if (!mime || !mime->hasFormat(QLatin1String(kFieldMime))) return false;
+    const QStringList parts = QString::fromUtf8(mime->data(QLatin1String(kFieldMime))).split(u'\n');
+    if (parts.size() != 2 || parts[1].isEmpty()) return false;
+    int b = -1;
+    for (int i = 0; i < bandTops_.size() && i < doc_.bands.size(); ++i) {
+        const double top = bandTops_[i] * kPx, bottom = (bandTops_[i] + doc_.bands[i].height) * kPx;
+        if (scenePos.y() >= top && scenePos.y() <= bottom) b = i;
+    }
+    if (b < 0) return false;
+    TReportDocument d = doc_;
+    TReportBand& band = d.bands[b];
+    TReportObject o;
+    o.text = parts[0].isEmpty() ? QStringLiteral("[%1]").arg(parts[1])
+                                : QStringLiteral("[%1.%2]").arg(parts[0], parts[1]);
+    const double width = d.page.PrintableWidth();
+    const QSizeF size(30, qMax(4.0, qMin(band.height, 6.0)));
+    const QPointF at(qBound(0.0, snap(scenePos.x() / kPx), qMax(0.0, width - size.width())),
+                     qMax(0.0, snap(scenePos.y() / kPx - bandTops_[b])));
+    QRectF rect(at, size);
+    bool free = true;
+    for (const TReportObject& other : band.objects)
+        if (rect.adjusted(0.01, 0.01, -0.01, -0.01).intersects(other.rect)) free = false;
+    if (free)
+        band.height = qMin(kMaxBandMm, qMax(band.height, rect.bottom()));
+    else
+        rect.moveTopLeft(TLayoutEdits::PlaceInFreeSpace(&band, size, width));
+    o.rect = rect;
+    band.objects.append(o);
+    band_ = b;
+    objects_ = {int(band.objects.size()) - 1};
+    Change(d, QStringLiteral("插入字段"));
+    return true;
 }
 
 void TReportDesignerFrm::AddObject(ObjectKind kind) {
     TReportDocument d = doc_;
-    if (d.bands.isEmpty()) {
-        d.bands.append(TReportBand());
-        band_ = 0;
-    }
-    const int b = band_ >= 0 && band_ < d.bands.size() ? band_ : 0;
+    const int b = targetBand(&d);
+    TReportBand& band = d.bands[b];
     TReportObject o;
     o.kind = kind;
-    o.rect = kind == ObjectKind::Line ? QRectF(0, 0, 40, 0) : QRectF(0, 0, 30, qMin(6.0, d.bands[b].height));
+    QSizeF size = kind == ObjectKind::Line ? QSizeF(40, 0) : QSizeF(30, qMax(4.0, qMin(6.0, band.height)));
     if (kind == ObjectKind::Text) o.text = QStringLiteral("文本");
     if (kind == ObjectKind::Barcode) {
         o.text = QStringLiteral("123456");
-        o.rect.setHeight(qMax(10.0, o.rect.height()));
+        size.setHeight(10);
     }
-    d.bands[b].objects.append(o);
+    o.rect = QRectF(TLayoutEdits::PlaceInFreeSpace(&band, size, d.page.PrintableWidth()), size);
+    band.objects.append(o);
     band_ = b;
-    object_ = int(d.bands[b].objects.size()) - 1;
-    Change(d);
-    panel_->Rebuild();
+    objects_ = {int(band.objects.size()) - 1};
+    Change(d, QStringLiteral("添加对象"));
 }
 
 void TReportDesignerFrm::AddBand(BandKind kind) {
@@ -654,28 +984,102 @@ void TReportDesignerFrm::AddBand(BandKind kind) {
     if (kind == BandKind::GroupHeader) band.condition = QStringLiteral("d0.");
     d.bands.append(band);
     d.SortBands();
-    band_ = object_ = -1;
-    Change(d);
-    panel_->Rebuild();
+    band_ = -1;
+    objects_.clear();
+    Change(d, QStringLiteral("添加栏"));
 }
 
 void TReportDesignerFrm::DeleteSelected() {
     if (band_ < 0 || band_ >= doc_.bands.size()) return;
     TReportDocument d = doc_;
-    if (object_ >= 0)
-        d.bands[band_].objects.removeAt(object_);
-    else
+    if (!objects_.isEmpty()) {
+        QList<int> sorted = objects_;
+        std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+        for (int i : sorted)
+            d.bands[band_].objects.removeAt(i);
+    } else {
         d.bands.removeAt(band_);
-    band_ = object_ = -1;
-    Change(d);
-    panel_->Rebuild();
+        band_ = -1;
+    }
+    objects_.clear();
+    Change(d, QStringLiteral("删除"));
+}
+
+void TReportDesignerFrm::Copy() {
+    if (band_ < 0 || objects_.isEmpty()) return;
+    QList<TReportObject> copied;
+    for (int i : objects_)
+        copied << doc_.bands[band_].objects[i];
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kObjectsMime), TLayoutEdits::ObjectsToBytes(copied));
+    QApplication::clipboard()->setMimeData(mime);
+    setStatus(QStringLiteral("已复制 %1 个对象").arg(copied.size()));
+}
+
+void TReportDesignerFrm::Cut() {
+    if (band_ < 0 || objects_.isEmpty()) return;
+    Copy();
+    DeleteSelected();
+}
+
+void TReportDesignerFrm::Paste() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    QList<TReportObject> pasted;
+    if (!mime || !TLayoutEdits::ObjectsFromBytes(mime->data(QLatin1String(kObjectsMime)), &pasted)) return;
+    TReportDocument d = doc_;
+    const int b = targetBand(&d);
+    TReportBand& band = d.bands[b];
+    // The objects keep their places to each other and land together in free space of the band.
+    QRectF bounds = pasted.first().rect;
+    for (const TReportObject& o : pasted)
+        bounds = bounds.united(o.rect);
+    const double width = d.page.PrintableWidth();
+    const QSizeF size(qMin(bounds.width(), width), qMax(bounds.height(), 0.5));
+    const QPointF spot = TLayoutEdits::PlaceInFreeSpace(&band, size, width);
+    QList<int> added;
+    for (TReportObject o : pasted) {
+        o.rect.translate(spot - bounds.topLeft());
+        added << int(band.objects.size());
+        band.objects.append(o);
+    }
+    band_ = b;
+    objects_ = added;
+    Change(d, QStringLiteral("粘贴"));
+    setStatus(QStringLiteral("已粘贴 %1 个对象").arg(added.size()));
+}
+
+void TReportDesignerFrm::AlignSelected(AlignKind kind) {
+    if (band_ < 0 || objects_.size() < 2) return;
+    TReportDocument d = doc_;
+    TLayoutEdits::Align(&d.bands[band_], objects_, kind);
+    Change(d, QStringLiteral("对齐"));
 }
 
 void TReportDesignerFrm::GenerateDefault() {
     if (rep_->Data().dataSets.isEmpty()) return;
-    band_ = object_ = -1;
-    Change(TDefaultLayout::Generate(*rep_->Data().dataSets.first(), rep_->ListTitle));
-    panel_->Rebuild();
+    band_ = -1;
+    objects_.clear();
+    Change(TDefaultLayout::Generate(*rep_->Data().dataSets.first(), rep_->ListTitle),
+           QStringLiteral("默认样式"));
+}
+
+bool TReportDesignerFrm::ApplyPage(const TReportPage& page) {
+    const int off = TLayoutEdits::ObjectsOffPage(doc_, page);
+    if (off > 0) {
+        const QString change = doc_.page.landscape && !page.landscape ? QStringLiteral("改为纵向后")
+                                                                      : QStringLiteral("页面改变后");
+        const QString text =
+            QStringLiteral(
+                "%1, 有 %2 个对象超出了页面的可打印宽度 (%3 毫米), 打印时会被截掉.\n仍要修改页面吗?")
+                .arg(change)
+                .arg(off)
+                .arg(page.PrintableWidth(), 0, 'f', 1);
+        if (MessageBox(TMsgKind::Warning, TMsgButtons::YesNo, text) != TMsgResult::Yes) return false;
+    }
+    TReportDocument d = doc_;
+    d.page = page;
+    Change(d, QStringLiteral("页面设置"));
+    return true;
 }
 
 void TReportDesignerFrm::PageSetup() {
@@ -686,26 +1090,26 @@ void TReportDesignerFrm::PageSetup() {
     paper->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B5"),
                      QStringLiteral("Letter"), QStringLiteral("Custom")});
     paper->setCurrentText(doc_.page.paper);
-    auto spin = [](double v, double max) {
+    auto spin = [](double v, double min, double max) {
         auto* s = new QDoubleSpinBox;
-        s->setRange(0, max);
+        s->setRange(min, max);
         s->setDecimals(1);
         s->setValue(v);
         return s;
     };
-    auto* width = spin(doc_.page.width, 1000);
-    auto* height = spin(doc_.page.height, 1000);
+    auto* width = spin(doc_.page.width, kMinPaperMm, kMaxPaperMm);
+    auto* height = spin(doc_.page.height, kMinPaperMm, kMaxPaperMm);
     auto* orientation = new QComboBox;
     orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
     orientation->setCurrentIndex(doc_.page.landscape ? 1 : 0);
-    auto* left = spin(doc_.page.marginLeft, 100);
-    auto* top = spin(doc_.page.marginTop, 100);
-    auto* right = spin(doc_.page.marginRight, 100);
-    auto* bottom = spin(doc_.page.marginBottom, 100);
-    form->addRow(QStringLiteral("纸张"), paper);
+    auto* left = spin(doc_.page.marginLeft, 0, 100);
+    auto* top = spin(doc_.page.marginTop, 0, 100);
+    auto* right = spin(doc_.page.marginRight, 0, 100);
+    auto* bottom = spin(doc_.page.marginBottom, 0, 100);
+    form->addRow(QStringLiteral("纸张(&P)"), paper);
     form->addRow(QStringLiteral("宽 (mm)"), width);
     form->addRow(QStringLiteral("高 (mm)"), height);
-    form->addRow(QStringLiteral("方向"), orientation);
+    form->addRow(QStringLiteral("方向(&O)"), orientation);
     form->addRow(QStringLiteral("左边距"), left);
     form->addRow(QStringLiteral("上边距"), top);
     form->addRow(QStringLiteral("右边距"), right);
@@ -714,32 +1118,33 @@ void TReportDesignerFrm::PageSetup() {
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    paper->setFocus();
     if (dialog.exec() != QDialog::Accepted) return;
-    TReportDocument d = doc_;
-    if (!d.page.SetPaper(paper->currentText())) {
-        d.page.paper = QStringLiteral("Custom");
-        d.page.width = width->value();
-        d.page.height = height->value();
+    TReportPage page = doc_.page;
+    if (!page.SetPaper(paper->currentText())) {
+        page.paper = QStringLiteral("Custom");
+        page.width = width->value();
+        page.height = height->value();
     }
-    d.page.landscape = orientation->currentIndex() == 1;
-    d.page.marginLeft = left->value();
-    d.page.marginTop = top->value();
-    d.page.marginRight = right->value();
-    d.page.marginBottom = bottom->value();
-    if (d.page.PrintableWidth() <= 10 || d.page.PrintableHeight() <= 10) {
+    page.landscape = orientation->currentIndex() == 1;
+    page.marginLeft = left->value();
+    page.marginTop = top->value();
+    page.marginRight = right->value();
+    page.marginBottom = bottom->value();
+    if (page.PrintableWidth() <= 10 || page.PrintableHeight() <= 10) {
         ShowInfo(QStringLiteral("页边距过大,没有可打印的区域."));
         return;
     }
-    Change(d);
+    ApplyPage(page);
 }
 
 void TReportDesignerFrm::PreviewReport() {
-    TReportPreviewFrm frm(TReportLayouter::Prepare(doc_, rep_->Data()), rep_->Data().dataSets.value(0), this);
-    frm.exec();
+    TReportPreviewFrm::ShowModal(TReportLayouter::Prepare(doc_, rep_->Data()), rep_->Data().dataSets.value(0),
+                                 this);
 }
 
 void TReportDesignerFrm::reject() {
-    if (modified_) {
+    if (Modified()) {
         const TMsgResult answer = MessageBox(TMsgKind::Question, TMsgButtons::YesNoCancel,
                                              QStringLiteral("报表样式已修改,要保存吗?"));
         if (answer == TMsgResult::Cancel) return;

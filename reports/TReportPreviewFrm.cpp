@@ -71,6 +71,20 @@ TReportPreviewFrm::TReportPreviewFrm(rpt::TPreparedReport report, TDataSet* rows
     bar->addAction(QStringLiteral("关闭"), this, &QDialog::accept);
     layout->addWidget(bar);
 
+    // Unknown fields, expressions that do not parse, barcodes that cannot be encoded: the report
+    // prints, but the operator sees what to mend in the layout.
+    problems_ = new QLabel;
+    problems_->setWordWrap(true);
+    problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problems_->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #7a4b00; padding: 4px; }"));
+    if (!report_.problems.isEmpty()) {
+        QStringList shown = report_.problems.mid(0, 5);
+        if (report_.problems.size() > 5) shown << QStringLiteral("…… 共 %1 处").arg(report_.problems.size());
+        problems_->setText(QStringLiteral("报表样式有问题, 请在设计中修改:\n") + shown.join(u'\n'));
+    }
+    problems_->setVisible(!report_.problems.isEmpty());
+    layout->addWidget(problems_);
+
     scroll_ = new QScrollArea;
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -82,6 +96,15 @@ TReportPreviewFrm::TReportPreviewFrm(rpt::TPreparedReport report, TDataSet* rows
 }
 
 TReportPreviewFrm::~TReportPreviewFrm() = default;
+
+void TReportPreviewFrm::ShowModal(rpt::TPreparedReport report, TDataSet* rows, QWidget* parent) {
+    if (!report.error.isEmpty()) {
+        ShowInfo(report.error);
+        return;
+    }
+    TReportPreviewFrm frm(std::move(report), rows, parent);
+    frm.exec();
+}
 
 void TReportPreviewFrm::GoToPage(int page) {
     page_ = qBound(0, page, qMax(0, PageCount() - 1));
@@ -159,11 +182,11 @@ bool TReportPreviewFrm::ExportPngTo(const QString& fileName) {
 
 bool TReportPreviewFrm::ExportXlsxTo(const QString& fileName) {
     if (!rows_) return false;
-    QString error;
-    if (!rpt::ExportRowsXlsx(*rows_, fileName, &error)) {
+    QString error, warning;
+    if (!rpt::ExportRowsXlsx(*rows_, fileName, &error, &warning)) {
         ShowInfo(error);
         return false;
     }
-    ShowInfo(QStringLiteral("已导出到 %1").arg(fileName));
+    ShowInfo(QStringLiteral("已导出到 %1").arg(fileName) + (warning.isEmpty() ? QString() : u'\n' + warning));
     return true;
 }

@@ -18,6 +18,11 @@ public:
     TReportPreviewFrm(rpt::TPreparedReport report, TDataSet* rows, QWidget* parent = nullptr);
     ~TReportPreviewFrm() override;
 
+    // Shows the prepared report modally, or, when it could not be laid out, the reason instead.
+    static void ShowModal(rpt::TPreparedReport report, TDataSet* rows, QWidget* parent);
+    // The bar above the pages that lists what should be mended in the layout (hidden when nothing).
+    QLabel* ProblemBar() const { return problems_; }
+
     int CurrentPage() const { return page_; }
     int PageCount() const { return report_.PageCount(); }
     double Zoom() const { return zoom_; }
@@ -49,5 +54,6 @@ private:
     TReportPageView* view_;
     QScrollArea* scroll_;
     QLabel* pageLabel_;
+    QLabel* problems_;
     QComboBox* zoomBox_;
 };

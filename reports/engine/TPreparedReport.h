@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct TDrawOp {
     QRectF rect;   // on the page, mm
     QString text;  // text objects: the evaluated text; barcodes: the data
     QRectF clip;   // a band split over pages paints only its part; empty: no clip
+    // Text of a row split over pages: where this part's lines go (the rect keeps the cell's
+    // borders and fill for the part of the row on this page); empty: the text fills rect.
+    QRectF textRect;
 };
 
 struct TPreparedPage {
@@ -27,6 +31,12 @@ class TPreparedReport {
 public:
     std::shared_ptr<const TReportDocument> document;
     std::vector<TPreparedPage> pages;
+    // Set when the layout cannot be printed at all; there are no pages then, and the preview
+    // shows this instead.
+    QString error;
+    // What should be mended in the layout (unknown fields, expressions that do not parse, barcode
+    // texts their symbology cannot encode), each once; the report still prints.
+    QStringList problems;
 
     int PageCount() const { return int(pages.size()); }
     const TReportPage& Page() const { return document->page; }

@@ -61,22 +61,27 @@ QJsonObject objectJson(const TReportObject& o) {
     return j;
 }
 
+bool within(double v, double low, double high) {
+    return v >= low && v <= high;  // false for NaN
+}
+
 bool readRect(const QJsonValue& v, QRectF* r) {
     const QJsonArray a = v.toArray();
     if (a.size() != 4) return false;
     for (const QJsonValue& x : a)
         if (!x.isDouble()) return false;
     *r = QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
-    return r->width() >= 0 && r->height() >= 0;
+    return within(r->x(), -kMaxObjectMm, kMaxObjectMm) && within(r->y(), -kMaxObjectMm, kMaxObjectMm) &&
+           within(r->width(), 0, kMaxObjectMm) && within(r->height(), 0, kMaxObjectMm);
 }
 
 bool readObject(const QJsonObject& j, TReportObject* o, QString* error) {
     if (!enumFromName(kObjectNames, j["type"].toString(), &o->kind)) {
-        *error = QStringLiteral("unknown object type \"%1\"").arg(j["type"].toString());
+        *error = QStringLiteral("未知的对象类型 \"%1\"").arg(j["type"].toString());
         return false;
     }
     if (!readRect(j["rect"], &o->rect)) {
-        *error = QStringLiteral("object without a valid rect");
+        *error = QStringLiteral("对象的位置或大小无效 (须在 0 到 %1 毫米之间)").arg(kMaxObjectMm);
         return false;
     }
     const TReportObject d;
@@ -96,9 +101,14 @@ bool readObject(const QJsonObject& j, TReportObject* o, QString* error) {
     o->stretch = j["stretch"].toString() == QLatin1String("band");
     o->wordWrap = j["wordWrap"].toBool(true);
     o->padding = j["padding"].toDouble(d.padding);
+    if (!within(o->fontSize, 0, kMaxFontPt) || !within(o->borderWidth, 0, 20) ||
+        !within(o->padding, 0, 100)) {
+        *error = QStringLiteral("对象的字号、线宽或内边距超出范围 (字号最大 %1 磅)").arg(kMaxFontPt);
+        return false;
+    }
     o->image = QByteArray::fromBase64(j["image"].toString().toLatin1());
     if (j.contains("symbology") && !enumFromName(kBarcodeNames, j["symbology"].toString(), &o->barcode)) {
-        *error = QStringLiteral("unknown barcode symbology \"%1\"").arg(j["symbology"].toString());
+        *error = QStringLiteral("未知的条码类型 \"%1\"").arg(j["symbology"].toString());
         return false;
     }
     return true;
@@ -173,13 +183,13 @@ bool TReportDocument::FromJson(const QByteArray& bytes, QString* error) {
     QJsonParseError pe;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &pe);
     if (json.isNull() || !json.isObject()) {
-        *error = QStringLiteral("not a layout document: %1").arg(pe.errorString());
+        *error = QStringLiteral("不是报表样式文件 (%1)").arg(pe.errorString());
         return false;
     }
     const QJsonObject root = json.object();
     const int version = root["version"].toInt(0);
     if (version != 1) {
-        *error = QStringLiteral("unsupported layout version %1").arg(version);
+        *error = QStringLiteral("不支持的报表样式版本 %1").arg(version);
         return false;
     }
     TReportDocument doc;
@@ -200,9 +210,22 @@ bool TReportDocument::FromJson(const QByteArray& bytes, QString* error) {
     }
     doc.page.fontFamily = p["font"].toString(doc.page.fontFamily);
     doc.page.fontSize = p["fontSize"].toDouble(doc.page.fontSize);
-    if (doc.page.width <= 0 || doc.page.height <= 0 || doc.page.PrintableWidth() <= 0 ||
-        doc.page.PrintableHeight() <= 0) {
-        *error = QStringLiteral("page size or margins leave no printable area");
+    if (!within(doc.page.width, kMinPaperMm, kMaxPaperMm) ||
+        !within(doc.page.height, kMinPaperMm, kMaxPaperMm)) {
+        *error = QStringLiteral("纸张大小超出范围 (宽和高须在 %1 到 %2 毫米之间)")
+                     .arg(kMinPaperMm)
+                     .arg(kMaxPaperMm);
+        return false;
+    }
+    if (!within(doc.page.fontSize, 1, kMaxFontPt)) {
+        *error = QStringLiteral("默认字号超出范围 (1 到 %1 磅)").arg(kMaxFontPt);
+        return false;
+    }
+    const TReportPage& pg = doc.page;
+    if (!within(pg.marginLeft, 0, kMaxPaperMm) || !within(pg.marginTop, 0, kMaxPaperMm) ||
+        !within(pg.marginRight, 0, kMaxPaperMm) || !within(pg.marginBottom, 0, kMaxPaperMm) ||
+        pg.PrintableWidth() <= 0 || pg.PrintableHeight() <= 0) {
+        *error = QStringLiteral("页边距无效, 没有可打印的区域");
         return false;
     }
 
@@ -210,12 +233,12 @@ bool TReportDocument::FromJson(const QByteArray& bytes, QString* error) {
         const QJsonObject jb = vb.toObject();
         TReportBand b;
         if (!enumFromName(kBandNames, jb["type"].toString(), &b.kind)) {
-            *error = QStringLiteral("unknown band type \"%1\"").arg(jb["type"].toString());
+            *error = QStringLiteral("未知的栏类型 \"%1\"").arg(jb["type"].toString());
             return false;
         }
         b.height = jb["height"].toDouble(b.height);
-        if (b.height < 0) {
-            *error = QStringLiteral("negative band height");
+        if (!within(b.height, 0, kMaxBandMm)) {
+            *error = QStringLiteral("栏的高度超出范围 (须在 0 到 %1 毫米之间)").arg(kMaxBandMm);
             return false;
         }
         b.source = jb["source"].toString(QStringLiteral("d0"));
@@ -230,6 +253,15 @@ bool TReportDocument::FromJson(const QByteArray& bytes, QString* error) {
     doc.SortBands();
     *this = doc;
     return true;
+}
+
+QJsonObject TReportDocument::ObjectToJson(const TReportObject& object) {
+    return objectJson(object);
+}
+
+bool TReportDocument::ObjectFromJson(const QJsonObject& json, TReportObject* object, QString* error) {
+    QString dummy;
+    return readObject(json, object, error ? error : &dummy);
 }
 
 QString TReportDocument::BandKindName(BandKind kind) {

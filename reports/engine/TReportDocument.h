@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QJsonObject>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -9,6 +10,15 @@
 // The layout document of a report: page, bands and objects, all geometry in millimetres. It is
 // stored as JSON bytes ("version": 1); only values that differ from the defaults are written.
 namespace rpt {
+
+// Upper bounds of what a layout may ask for, so that a damaged or crafted document cannot make
+// millions of pages: paper sides (A0 is 841 x 1189 mm), band and object sizes and positions,
+// font sizes in points.
+inline constexpr double kMaxPaperMm = 1200;
+inline constexpr double kMinPaperMm = 20;
+inline constexpr double kMaxBandMm = 1200;
+inline constexpr double kMaxObjectMm = 1200;
+inline constexpr double kMaxFontPt = 400;
 
 enum class BandKind { ReportTitle, PageHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
 enum class ObjectKind { Text, Line, Rect, Image, Barcode };
@@ -93,6 +103,10 @@ public:
     bool FromJson(const QByteArray& bytes, QString* error = nullptr);
 
     bool operator==(const TReportDocument&) const = default;
+
+    // One object as JSON and back (for copying objects between bands and layouts).
+    static QJsonObject ObjectToJson(const TReportObject& object);
+    static bool ObjectFromJson(const QJsonObject& json, TReportObject* object, QString* error);
 
     static QString BandKindName(BandKind kind);
     static QString BandKindCaption(BandKind kind);

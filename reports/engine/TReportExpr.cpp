@@ -58,7 +58,7 @@ public:
         try {
             auto node = comparison();
             skipSpace();
-            if (pos_ < s_.size()) fail(QStringLiteral("unexpected \"%1\"").arg(s_.mid(pos_)));
+            if (pos_ < s_.size()) fail(QStringLiteral("无法识别 \"%1\"").arg(Abbreviated(s_.mid(pos_))));
             return node;
         } catch (const QString& e) {
             *error = e;
@@ -83,6 +83,19 @@ private:
     }
     static bool nameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
+    [[noreturn]] void tooDeep() { fail(QStringLiteral("表达式嵌套过深 (超过 %1 层)").arg(kMaxExprDepth)); }
+
+    // Sets the node's depth from its arguments; a tree deeper than the limit is refused here, so
+    // evaluating and freeing it never recurse further than that.
+    std::unique_ptr<TExprNode> measured(std::unique_ptr<TExprNode> n) {
+        int depth = 0;
+        for (const auto& a : n->args)
+            depth = qMax(depth, a->depth);
+        n->depth = depth + 1;
+        if (n->depth > kMaxExprDepth) tooDeep();
+        return n;
+    }
+
     std::unique_ptr<TExprNode> binary(const QString& op, std::unique_ptr<TExprNode> a,
                                       std::unique_ptr<TExprNode> b) {
         auto n = std::make_unique<TExprNode>();
@@ -90,10 +103,20 @@ private:
         n->op = op;
         n->args.push_back(std::move(a));
         n->args.push_back(std::move(b));
-        return n;
+        return measured(std::move(n));
     }
 
+    // Counts the parser's own recursion (parentheses, function arguments, signs).
+    struct Nesting {
+        explicit Nesting(Parser* p) : parser(p) {
+            if (++parser->nesting_ > kMaxExprDepth) parser->tooDeep();
+        }
+        ~Nesting() { --parser->nesting_; }
+        Parser* parser;
+    };
+
     std::unique_ptr<TExprNode> comparison() {
+        Nesting nesting(this);
         auto left = additive();
         for (const char* op : {"<>", "<=", ">=", "=", "<", ">"}) {
             if (take(QLatin1String(op))) return binary(QLatin1String(op), std::move(left), additive());
@@ -127,29 +150,30 @@ private:
 
     std::unique_ptr<TExprNode> unary() {
         if (take(QStringLiteral("-"))) {
+            Nesting nesting(this);
             auto n = std::make_unique<TExprNode>();
             n->kind = TExprNode::Kind::Unary;
             n->op = QStringLiteral("-");
             n->args.push_back(unary());
-            return n;
+            return measured(std::move(n));
         }
         return primary();
     }
 
     std::unique_ptr<TExprNode> primary() {
         skipSpace();
-        if (pos_ >= s_.size()) fail(QStringLiteral("expression ends too early"));
+        if (pos_ >= s_.size()) fail(QStringLiteral("表达式不完整"));
         const QChar c = s_[pos_];
         auto n = std::make_unique<TExprNode>();
         if (c == u'(') {
             ++pos_;
             auto inner = comparison();
-            if (!take(QStringLiteral(")"))) fail(QStringLiteral("missing \")\""));
+            if (!take(QStringLiteral(")"))) fail(QStringLiteral("缺少 \")\""));
             return inner;
         }
         if (c == u'\'' || c == u'"') {
             const int end = s_.indexOf(c, pos_ + 1);
-            if (end < 0) fail(QStringLiteral("unterminated text"));
+            if (end < 0) fail(QStringLiteral("文字缺少结束引号"));
             n->value = s_.mid(pos_ + 1, end - pos_ - 1);
             pos_ = end + 1;
             return n;
@@ -165,16 +189,16 @@ private:
             } else {
                 n->value = num.toLongLong(&ok);
             }
-            if (!ok) fail(QStringLiteral("bad number \"%1\"").arg(num));
+            if (!ok) fail(QStringLiteral("数字 \"%1\" 有误").arg(Abbreviated(num)));
             return n;
         }
-        if (!nameChar(c)) fail(QStringLiteral("unexpected \"%1\"").arg(c));
+        if (!nameChar(c)) fail(QStringLiteral("无法识别 \"%1\"").arg(c));
         QStringList parts;
         for (;;) {
             const int start = pos_;
             while (pos_ < s_.size() && nameChar(s_[pos_]))
                 ++pos_;
-            if (pos_ == start) fail(QStringLiteral("name expected after \".\""));
+            if (pos_ == start) fail(QStringLiteral("\".\" 后面缺少名称"));
             parts << s_.mid(start, pos_ - start);
             if (pos_ < s_.size() && s_[pos_] == u'.')
                 ++pos_;
@@ -185,21 +209,21 @@ private:
             const QString fn = parts[0].toUpper();
             const bool aggregate =
                 fn == u"SUM" || fn == u"COUNT" || fn == u"AVG" || fn == u"MIN" || fn == u"MAX";
-            if (!aggregate && fn != u"IIF") fail(QStringLiteral("unknown function %1").arg(parts[0]));
+            if (!aggregate && fn != u"IIF") fail(QStringLiteral("未知的函数 %1").arg(Abbreviated(parts[0])));
             n->kind = aggregate ? TExprNode::Kind::Aggregate : TExprNode::Kind::Call;
             n->name = fn;
             if (!take(QStringLiteral(")"))) {
                 do {
                     n->args.push_back(comparison());
                 } while (take(QStringLiteral(",")));
-                if (!take(QStringLiteral(")"))) fail(QStringLiteral("missing \")\""));
+                if (!take(QStringLiteral(")"))) fail(QStringLiteral("缺少 \")\""));
             }
             const size_t want = fn == u"IIF" ? 3 : 1;
             if (n->args.size() != want && !(fn == u"COUNT" && n->args.empty()))
-                fail(QStringLiteral("%1 takes %2 argument(s)").arg(fn).arg(want));
-            return n;
+                fail(QStringLiteral("函数 %1 需要 %2 个参数").arg(fn).arg(want));
+            return measured(std::move(n));
         }
-        if (parts.size() > 2) fail(QStringLiteral("bad name \"%1\"").arg(parts.join(u'.')));
+        if (parts.size() > 2) fail(QStringLiteral("名称 \"%1\" 有误").arg(Abbreviated(parts.join(u'.'))));
         n->kind = TExprNode::Kind::Name;
         if (parts.size() == 2) {
             n->source = parts[0];
@@ -212,6 +236,7 @@ private:
 
     QString s_;
     int pos_ = 0;
+    int nesting_ = 0;
 };
 
 int compareValues(const QVariant& a, const QVariant& b) {
@@ -311,6 +336,10 @@ QString formatNumber(double value, const QString& pattern) {
 
 }  // namespace
 
+QString Abbreviated(const QString& text, int length) {
+    return text.size() <= length ? text : text.left(length) + QStringLiteral("…");
+}
+
 QString FormatValue(const QVariant& value, const QString& format) {
     if (value.isNull() || !value.isValid()) return QString();
     if (isDate(value)) {
@@ -409,7 +438,8 @@ TTextTemplate::TTextTemplate(const QString& text) {
             if (!literal.isEmpty()) parts_.push_back({literal, nullptr});
             literal.clear();
             parts_.push_back({QString(), std::make_shared<TExpression>(text.mid(i + 1, j - i - 1))});
-            parts_.back().literal = text.mid(i, j - i + 1);  // the source text, shown when invalid
+            // The source text, shown when invalid (a huge one only by its beginning).
+            parts_.back().literal = Abbreviated(text.mid(i, j - i + 1), 80);
             i = j + 1;
             continue;
         }
@@ -445,9 +475,17 @@ QList<const TExprNode*> TTextTemplate::Aggregates() const {
     return out;
 }
 
+QList<const TExprNode*> TTextTemplate::Roots() const {
+    QList<const TExprNode*> out;
+    for (const Part& p : parts_)
+        if (p.expr && p.expr->Valid()) out << p.expr->Root();
+    return out;
+}
+
 QString TTextTemplate::Error() const {
     for (const Part& p : parts_)
-        if (p.expr && !p.expr->Valid()) return p.literal + QStringLiteral(": ") + p.expr->Error();
+        if (p.expr && !p.expr->Valid())
+            return Abbreviated(p.literal) + QStringLiteral(": ") + p.expr->Error();
     return QString();
 }
 

@@ -18,8 +18,14 @@ struct TExprNode {
     QString source;  // name: "d0", "u" or empty for variables and built-ins
     QString name;    // name: the field or variable; call/aggregate: upper-case function name
     QString op;      // unary/binary operator
+    int depth = 1;   // levels of this node's subtree (1 for a leaf)
     std::vector<std::unique_ptr<TExprNode>> args;
 };
+
+// The deepest expression tree the parser builds. Evaluating and freeing a tree recurse once per
+// level, so a stored layout with thousands of nested parentheses or a chain of 50,000 "+1" terms
+// gets a message instead of overflowing the stack.
+inline constexpr int kMaxExprDepth = 256;
 
 // What names and aggregates mean while a text is evaluated: the layouter answers them.
 class TEvalContext {
@@ -34,7 +40,8 @@ public:
 // A parsed expression.
 class TExpression {
 public:
-    // Parses one expression (without brackets). On a syntax error Valid() is false and Error() says why.
+    // Parses one expression (without brackets). On a syntax error, or nesting deeper than
+    // kMaxExprDepth, Valid() is false and Error() says why (in Chinese, for the operator).
     explicit TExpression(const QString& text);
     bool Valid() const { return root_ != nullptr; }
     const QString& Error() const { return error_; }
@@ -58,6 +65,8 @@ public:
     QString Evaluate(const TEvalContext& ctx, const QString& format) const;
     bool IsConstant() const;
     QList<const TExprNode*> Aggregates() const;
+    // The expressions that parsed, in text order.
+    QList<const TExprNode*> Roots() const;
     // The first syntax error, if any.
     QString Error() const;
 
@@ -73,6 +82,9 @@ private:
 // such as "¥#,##0.00") or a date pattern ("yyyy-MM-dd"); an empty pattern gives the plain text
 // (numbers with up to two decimals, dates without a midnight time).
 QString FormatValue(const QVariant& value, const QString& format);
+
+// The text itself when it is short, else its first characters and "…" (for messages).
+QString Abbreviated(const QString& text, int length = 40);
 
 // Stands for the number of pages until the pages are painted (filled by the painter).
 inline constexpr QChar kPagesToken = QChar(0xE000);

@@ -4,12 +4,14 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <cmath>
 #include <unordered_map>
 
 #include "core/TDataSet.h"
 #include "reports/engine/TReportExpr.h"
 #include "reports/engine/TReportFonts.h"
+#include "reports/engine/TReportPainter.h"
 
 namespace rpt {
 
@@ -73,6 +75,87 @@ struct PlacedOp {
     QString text;
 };
 
+// Thrown to give up a layout that cannot be printed; the message goes to the operator.
+struct LayoutStop {
+    QString message;
+};
+
+// A page needs at least this much room between its fixed bands for anything else to print.
+constexpr double kMinRoomMm = 1.0;
+constexpr double kEps = 1e-6;
+
+// One line of a growing text: its characters and its top and bottom in mm below the cell's top.
+struct TextLine {
+    int start, length;
+    double top, bottom;
+};
+
+// The lines of a text as the painter breaks them in the cell's width (the same font, the same
+// wrapping, lines on whole reference units).
+std::vector<TextLine> textLines(const QFont& font, const QFontMetricsF& metrics, const TReportObject& o,
+                                const QString& text) {
+    QString t = text;
+    t.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(o.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const double width = qMax(0.0, (o.rect.width() - 2 * o.padding) * kRefPerMm);
+    const double leading = metrics.leading();
+    double y = -leading;
+    std::vector<TextLine> out;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        y = std::ceil(y + leading);
+        const double top = y;
+        y += line.height();
+        out.push_back(
+            {line.textStart(), line.textLength(), o.padding + top / kRefPerMm, o.padding + y / kRefPerMm});
+    }
+    layout.endLayout();
+    return out;
+}
+
+QString describe(const TReportBand& band, const TReportObject* object) {
+    if (!object) return TReportDocument::BandKindCaption(band.kind) + QStringLiteral("栏");
+    return TReportDocument::BandKindCaption(band.kind) +
+           QStringLiteral("栏 \"%1\"").arg(Abbreviated(object->text));
+}
+
+// Why a name cannot be answered, or empty when it can.
+QString nameProblem(const TReportData& data, const QString& source, const QString& name) {
+    if (source.isEmpty()) {
+        for (const char* builtin : {"Page", "Pages", "Row", "Line", "Date", "Time", "Now"})
+            if (name.compare(QLatin1String(builtin), Qt::CaseInsensitive) == 0) return QString();
+        QString value;
+        if (data.Variable(name, &value)) return QString();
+        return QStringLiteral("未知的变量 %1").arg(name);
+    }
+    if (source.compare(u"u", Qt::CaseInsensitive) == 0) return QString();
+    TDataSet* ds = data.Source(source);
+    if (!ds) return QStringLiteral("没有数据源 %1").arg(source);
+    if (ds->FieldIndex(name) < 0) return QStringLiteral("未知的字段 %1.%2").arg(source, name);
+    return QString();
+}
+
+void checkNames(const TExprNode* node, const TReportData& data, QStringList* out) {
+    if (node->kind == TExprNode::Kind::Name) {
+        const QString why = nameProblem(data, node->source, node->name);
+        if (!why.isEmpty() && !out->contains(why)) out->append(why);
+    }
+    for (const auto& a : node->args)
+        checkNames(a.get(), data, out);
+}
+
+class NoNames : public TEvalContext {
+public:
+    QVariant Name(const QString&, const QString&) const override { return QVariant(); }
+    QVariant Aggregate(const TExprNode*) const override { return QVariant(); }
+};
+
 class Layouter : public TEvalContext {
 public:
     Layouter(const TReportDocument& doc, const TReportData& data) : data_(data) {
@@ -81,9 +164,22 @@ public:
         out_.document = copy;
         doc_ = copy.get();
         page_ = &doc_->page;
+        double footers = 0;
+        for (const TReportBand& b : doc_->bands) {
+            if (b.kind == BandKind::ReportTitle) titles_.push_back(&b);
+            if (b.kind == BandKind::PageHeader) pageHeaders_.push_back(&b);
+            if (b.kind == BandKind::PageFooter) {
+                pageFooters_.push_back(&b);
+                footers += b.height;
+            }
+            for (const TReportObject& o : b.objects)
+                if (o.kind == ObjectKind::Barcode) barcodeBands_[&o] = &b;
+        }
+        pageBottom_ = page_->PageHeight() - page_->marginBottom - footers;
     }
 
     TPreparedReport Run();
+    void layOut();
 
     QVariant Name(const QString& source, const QString& name) const override;
     QVariant Aggregate(const TExprNode* node) const override {
@@ -99,14 +195,19 @@ private:
     void resetScope(Scope scope, int groupLevel);
 
     double contentTop() const { return page_->marginTop; }
-    double footerHeight() const;
-    double pageBottom() const { return page_->PageHeight() - page_->marginBottom - footerHeight(); }
+    double pageBottom() const { return pageBottom_; }
     void startPage();
     void finishPage();
     void placeBand(const TReportBand& band);
     void placeFixed(const TReportBand& band);
+    void splitBand(const std::vector<PlacedOp>& ops, double height);
+    double cutAbove(const std::vector<PlacedOp>& ops, const std::vector<std::vector<TextLine>>& lines,
+                    double from, double limit) const;
+    void emitPart(const std::vector<PlacedOp>& ops, const std::vector<std::vector<TextLine>>& lines,
+                  double from, double to, double height);
     void evaluateBand(const TReportBand& band, std::vector<PlacedOp>* ops, double* height);
     void emitOps(const std::vector<PlacedOp>& ops, double top, const QRectF& clip);
+    void checkBarcode(const TReportBand& band, const TReportObject& o, const QString& text);
     int fieldIndex(TDataSet* ds, const QString& name) const;
 
     const TReportData& data_;
@@ -116,6 +217,11 @@ private:
     std::unordered_map<const TReportObject*, ObjectInfo> objects_;
     std::unordered_map<const TExprNode*, AggregateInfo> aggregates_;
     mutable QHash<QPair<TDataSet*, QString>, int> fieldIndexes_;
+    // The fixed bands, found once: a layout may have very many bands.
+    std::vector<const TReportBand*> titles_, pageHeaders_, pageFooters_;
+    double pageBottom_ = 0;  // where the page footers begin
+    std::unordered_map<const TReportObject*, const TReportBand*> barcodeBands_;
+    std::unordered_map<const TReportObject*, bool> badBarcodes_;
 
     // Where the data band is.
     TDataSet* dataSet_ = nullptr;
@@ -252,13 +358,6 @@ void Layouter::precomputeReportAggregates(TDataSet* ds) {
     rowNumber_ = 0;
 }
 
-double Layouter::footerHeight() const {
-    double h = 0;
-    for (const TReportBand& b : doc_->bands)
-        if (b.kind == BandKind::PageFooter) h += b.height;
-    return h;
-}
-
 // True when the text surely fits on one line of the width (reference units).
 bool fitsOneLine(const ObjectInfo& info, const QString& text, double width) {
     double bound = 0;
@@ -287,6 +386,7 @@ void Layouter::evaluateBand(const TReportBand& band, std::vector<PlacedOp>* ops,
                 op.text = info.text->Evaluate(*this, o.format);
             }
         }
+        if (o.kind == ObjectKind::Barcode) checkBarcode(band, o, op.text);
         if (o.kind == ObjectKind::Text && o.canGrow && !op.text.isEmpty()) {
             const double widthRef = (o.rect.width() - 2 * o.padding) * kRefPerMm;
             // Text on one line keeps the designed height; only wrapped or multi-line text grows.
@@ -319,7 +419,18 @@ void Layouter::emitOps(const std::vector<PlacedOp>& ops, double top, const QRect
     }
 }
 
+void Layouter::checkBarcode(const TReportBand& band, const TReportObject& o, const QString& text) {
+    if (text.isEmpty() || badBarcodes_.count(&o)) return;
+    QString why;
+    if (BarcodeEncodable(o.barcode, text, &why)) return;
+    badBarcodes_[&o] = true;
+    out_.problems << describe(band, &o) + QStringLiteral(": ") + why;
+}
+
 void Layouter::startPage() {
+    if (out_.pages.size() >= size_t(kMaxReportPages))
+        throw LayoutStop{QStringLiteral("报表超过 %1 页, 无法预览. 请检查栏和对象的高度, 或缩小要打印的范围.")
+                             .arg(kMaxReportPages)};
     out_.pages.emplace_back();
     // Room for a typical page of cells, so a page's operations are not copied as they grow.
     out_.pages.back().ops.reserve(out_.pages.size() > 1 ? out_.pages[out_.pages.size() - 2].ops.size() : 64);
@@ -328,11 +439,13 @@ void Layouter::startPage() {
     y_ = contentTop();
     resetScope(Scope::Page, 0);
     if (out_.pages.size() == 1) {
-        for (const TReportBand& b : doc_->bands)
-            if (b.kind == BandKind::ReportTitle) placeFixed(b);
+        for (const TReportBand* b : titles_)
+            placeFixed(*b);
+        // Rows that do not fit under the title go to the next page rather than being split.
+        if (y_ > contentTop() + kEps) pageHasBody_ = true;
     }
-    for (const TReportBand& b : doc_->bands)
-        if (b.kind == BandKind::PageHeader) placeFixed(b);
+    for (const TReportBand* b : pageHeaders_)
+        placeFixed(*b);
 }
 
 // Title and page header: placed where the page begins, cut off at the page footer if too tall.
@@ -352,15 +465,14 @@ void Layouter::placeFixed(const TReportBand& band) {
 
 void Layouter::finishPage() {
     if (!inPage_) return;
-    double top = page_->PageHeight() - page_->marginBottom - footerHeight();
+    double top = pageBottom();
     std::vector<PlacedOp> ops;
-    for (const TReportBand& b : doc_->bands) {
-        if (b.kind != BandKind::PageFooter) continue;
+    for (const TReportBand* b : pageFooters_) {
         double h;
-        evaluateBand(b, &ops, &h);
+        evaluateBand(*b, &ops, &h);
         // The footer keeps its designed height so that it never runs off the page.
-        emitOps(ops, top, QRectF(page_->marginLeft, top, page_->PrintableWidth(), b.height));
-        top += b.height;
+        emitOps(ops, top, QRectF(page_->marginLeft, top, page_->PrintableWidth(), b->height));
+        top += b->height;
     }
     inPage_ = false;
 }
@@ -370,40 +482,156 @@ void Layouter::placeBand(const TReportBand& band) {
     std::vector<PlacedOp> ops;
     double h;
     evaluateBand(band, &ops, &h);
-    if (y_ + h > pageBottom() + 1e-6 && pageHasBody_) {
+    if (y_ + h > pageBottom() + kEps && pageHasBody_) {
         finishPage();
         startPage();
     }
-    if (y_ + h <= pageBottom() + 1e-6) {
+    if (y_ + h <= pageBottom() + kEps) {
         emitOps(ops, y_, QRectF());
         y_ += h;
         pageHasBody_ = true;
         return;
     }
-    // Taller than the room a fresh page has: split it over as many pages as it needs.
-    double offset = 0;
+    splitBand(ops, h);
+}
+
+// A band taller than the room a fresh page has continues on the next pages. Cells move on together:
+// each page takes the band down to a cut that crosses no line of a growing text and no whole cell,
+// so text is never cut in half and short cells stay in the row's first part.
+void Layouter::splitBand(const std::vector<PlacedOp>& ops, double height) {
+    std::vector<std::vector<TextLine>> lines(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const TReportObject& o = *ops[i].object;
+        if (o.kind == ObjectKind::Text && o.canGrow && !o.stretch && !ops[i].text.isEmpty()) {
+            const ObjectInfo& info = objects_.at(&o);
+            lines[i] = textLines(info.font, *info.metrics, o, ops[i].text);
+        }
+    }
+    double from = 0;
     for (;;) {
         const double room = pageBottom() - y_;
-        if (room <= 0.5) {
-            // Headers leave no room even on a fresh page: drop the band rather than loop.
-            if (!pageHasBody_) return;
-            finishPage();
-            startPage();
-            continue;
-        }
-        emitOps(ops, y_ - offset, QRectF(page_->marginLeft, y_, page_->PrintableWidth(), room));
-        offset += room;
+        if (room < kMinRoomMm)
+            throw LayoutStop{
+                QStringLiteral("报表标题、页眉和页脚占满了整页, 没有打印数据的地方. "
+                               "请减小这些栏的高度或页边距.")};
+        const double to = from + room >= height - kEps ? height : cutAbove(ops, lines, from, from + room);
+        emitPart(ops, lines, from, to, height);
         pageHasBody_ = true;
-        if (offset >= h - 1e-6) {
-            y_ += room - (offset - h);
+        if (to >= height - kEps) {
+            y_ += height - from;
             return;
         }
+        from = to;
         finishPage();
         startPage();
     }
 }
 
+// The lowest cut at or above limit that crosses neither a line of a growing text nor a cell that
+// could move whole to the next page. Cuts that would leave less than kMinRoomMm on this page are
+// not taken; such a cell is cut at the limit (it is taller than a page).
+double Layouter::cutAbove(const std::vector<PlacedOp>& ops, const std::vector<std::vector<TextLine>>& lines,
+                          double from, double limit) const {
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const QRectF& r = ops[i].rect;
+            if (ops[i].object->stretch || r.top() >= cut - kEps || r.bottom() <= cut + kEps) continue;
+            double keep = r.top();
+            if (!lines[i].empty()) {
+                keep = cut;
+                for (size_t k = 0; k < lines[i].size(); ++k) {
+                    const double top = r.top() + lines[i][k].top, bottom = r.top() + lines[i][k].bottom;
+                    if (top < cut - kEps && bottom > cut + kEps) {
+                        keep = k == 0 ? r.top() : top;
+                        break;
+                    }
+                }
+            }
+            if (keep < cut - kEps && keep >= from + kMinRoomMm) {
+                cut = keep;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+// The part [from, to) of a band (band coordinates) placed at the current position.
+void Layouter::emitPart(const std::vector<PlacedOp>& ops, const std::vector<std::vector<TextLine>>& lines,
+                        double from, double to, double height) {
+    auto& page = out_.pages.back().ops;
+    const double shift = y_ - from;
+    const bool last = to >= height - kEps;
+    const QRectF clip(page_->marginLeft, y_, page_->PrintableWidth(), to - from);
+    auto place = [&](const QRectF& r) { return r.translated(page_->marginLeft, shift); };
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const PlacedOp& op = ops[i];
+        const QRectF& r = op.rect;
+        const double top = qMax(r.top(), from), bottom = qMin(r.bottom(), to);
+        TDrawOp d;
+        d.object = op.object;
+        if (op.object->stretch || !lines[i].empty()) {
+            if (bottom <= top + kEps) continue;
+            d.rect = place(QRectF(r.left(), top, r.width(), bottom - top));
+            if (lines[i].empty()) {
+                // A stretched cell frames every part of the row; its text prints where the cell
+                // starts, in the cell's designed height (beside the first lines of the row).
+                if (r.top() >= from - kEps) {
+                    d.text = op.text;
+                    d.textRect = place(QRectF(r.left(), r.top(), r.width(),
+                                              qMin(op.object->rect.height(), bottom - r.top())));
+                }
+            } else {
+                int first = -1, lastLine = -1;
+                for (int k = 0; k < int(lines[i].size()); ++k) {
+                    const TextLine& l = lines[i][size_t(k)];
+                    if (r.top() + l.top >= from - kEps && r.top() + l.bottom <= to + kEps) {
+                        if (first < 0) first = k;
+                        lastLine = k;
+                    }
+                }
+                if (first >= 0) {
+                    const TextLine& a = lines[i][size_t(first)];
+                    const TextLine& b = lines[i][size_t(lastLine)];
+                    d.text = op.text.mid(a.start, b.start + b.length - a.start);
+                    while (d.text.endsWith(u'\n'))
+                        d.text.chop(1);
+                    const double pad = op.object->padding;
+                    d.textRect =
+                        place(QRectF(r.left(), r.top() + a.top - pad, r.width(), b.bottom - a.top + 2 * pad));
+                }
+            }
+            page.push_back(std::move(d));
+            continue;
+        }
+        // Other objects: whole on the part they lie in, cut to the part when they cross its edges.
+        const bool flat = r.height() <= kEps;
+        if (flat ? (r.top() < from - kEps || (last ? r.top() > to + kEps : r.top() >= to - kEps))
+                 : (r.bottom() <= from + kEps || r.top() >= to - kEps))
+            continue;
+        d.rect = place(r);
+        d.text = op.text;
+        if (!flat && (r.top() < from - kEps || r.bottom() > to + kEps)) d.clip = clip;
+        page.push_back(std::move(d));
+    }
+}
+
 TPreparedReport Layouter::Run() {
+    for (const TLayoutProblem& p : TReportLayouter::Check(*doc_, data_))
+        out_.problems << p.message;
+    try {
+        layOut();
+    } catch (const LayoutStop& stop) {
+        out_.pages.clear();
+        out_.error = stop.message;
+    }
+    out_.problems.removeDuplicates();
+    return std::move(out_);
+}
+
+void Layouter::layOut() {
     prepareObjects();
     collectAggregates();
 
@@ -468,7 +696,6 @@ TPreparedReport Layouter::Run() {
     for (const TReportBand& b : doc_->bands)
         if (b.kind == BandKind::Summary) placeBand(b);
     finishPage();
-    return std::move(out_);
 }
 
 }  // namespace
@@ -476,6 +703,43 @@ TPreparedReport Layouter::Run() {
 TPreparedReport TReportLayouter::Prepare(const TReportDocument& document, const TReportData& data) {
     Layouter layouter(document, data);
     return layouter.Run();
+}
+
+QList<TLayoutProblem> TReportLayouter::Check(const TReportDocument& document, const TReportData& data) {
+    QList<TLayoutProblem> out;
+    auto add = [&](int band, int object, const QString& message) { out.append({band, object, message}); };
+    for (int b = 0; b < document.bands.size(); ++b) {
+        const TReportBand& band = document.bands[b];
+        if (band.kind == BandKind::Data && !data.Source(band.source))
+            add(b, -1, describe(band, nullptr) + QStringLiteral(": 没有数据源 %1").arg(band.source));
+        if (band.kind == BandKind::GroupHeader) {
+            const TExpression condition(band.condition);
+            QStringList why;
+            if (!condition.Valid())
+                why << condition.Error();
+            else
+                checkNames(condition.Root(), data, &why);
+            for (const QString& w : why)
+                add(b, -1, describe(band, nullptr) + QStringLiteral(" 分组条件: ") + w);
+        }
+        for (int i = 0; i < band.objects.size(); ++i) {
+            const TReportObject& o = band.objects[i];
+            if (o.kind != ObjectKind::Text && o.kind != ObjectKind::Barcode) continue;
+            const TTextTemplate text(o.text);
+            QStringList why;
+            const QString error = text.Error();
+            if (!error.isEmpty()) why << error;
+            for (const TExprNode* root : text.Roots())
+                checkNames(root, data, &why);
+            if (o.kind == ObjectKind::Barcode && text.IsConstant()) {
+                QString reason;
+                if (!BarcodeEncodable(o.barcode, text.Evaluate(NoNames(), QString()), &reason)) why << reason;
+            }
+            for (const QString& w : why)
+                add(b, i, describe(band, &o) + QStringLiteral(": ") + w);
+        }
+    }
+    return out;
 }
 
 }  // namespace rpt

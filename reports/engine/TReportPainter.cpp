@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "reports/engine/TPdfTextLayer.h"
 #include "reports/engine/TReportExpr.h"
 #include "reports/engine/TReportFonts.h"
 
@@ -50,21 +51,64 @@ void paintBorders(QPainter& p, const TReportObject& o, const QRectF& r) {
 
 }  // namespace
 
-bool PaintBarcode(QPainter& painter, const QRectF& rect, Barcode type, const QString& data) {
-    if (data.isEmpty() || rect.isEmpty()) return false;
+namespace {
+
+// Encodes the data into a new symbol (with its vector picture when vector is true); null when the
+// symbology cannot encode it, with zint's reason in why.
+zint_symbol* encodeBarcode(Barcode type, const QString& data, bool vector, QString* why) {
     zint_symbol* symbol = ZBarcode_Create();
-    if (!symbol) return false;
+    if (!symbol) return nullptr;
     symbol->symbology =
         type == Barcode::Ean13 ? BARCODE_EANX : (type == Barcode::QrCode ? BARCODE_QRCODE : BARCODE_CODE128);
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = type == Barcode::QrCode ? 0 : 1;
     const QByteArray utf8 = data.toUtf8();
-    const int err = ZBarcode_Encode_and_Buffer_Vector(
-        symbol, reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
-    if (err >= ZINT_ERROR || !symbol->vector) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.constData());
+    const int err = vector ? ZBarcode_Encode_and_Buffer_Vector(symbol, bytes, int(utf8.size()), 0)
+                           : ZBarcode_Encode(symbol, bytes, int(utf8.size()));
+    if (err >= ZINT_ERROR || (vector && !symbol->vector)) {
+        if (why) *why = QString::fromUtf8(symbol->errtxt);
         ZBarcode_Delete(symbol);
+        return nullptr;
+    }
+    return symbol;
+}
+
+}  // namespace
+
+QString BarcodeName(Barcode type) {
+    switch (type) {
+        case Barcode::Code128:
+            return QStringLiteral("Code 128");
+        case Barcode::Ean13:
+            return QStringLiteral("EAN-13");
+        case Barcode::QrCode:
+            return QStringLiteral("QR");
+    }
+    return QString();
+}
+
+bool BarcodeEncodable(Barcode type, const QString& data, QString* why) {
+    if (data.isEmpty()) {
+        if (why) *why = QStringLiteral("条码内容为空");
         return false;
     }
+    QString reason;
+    zint_symbol* symbol = encodeBarcode(type, data, false, &reason);
+    if (!symbol) {
+        if (why)
+            *why = QStringLiteral("条码内容 \"%1\" 无法编码为 %2 (%3)")
+                       .arg(Abbreviated(data), BarcodeName(type), reason);
+        return false;
+    }
+    ZBarcode_Delete(symbol);
+    return true;
+}
+
+bool PaintBarcode(QPainter& painter, const QRectF& rect, Barcode type, const QString& data) {
+    if (data.isEmpty() || rect.isEmpty()) return false;
+    zint_symbol* symbol = encodeBarcode(type, data, true, nullptr);
+    if (!symbol) return false;
     const zint_vector* v = symbol->vector;
     // Scale the symbol into the rectangle; QR codes keep their square shape.
     double sx = rect.width() / v->width, sy = rect.height() / v->height;
@@ -128,7 +172,8 @@ void TReportPainter::PaintPage(QPainter& p, const TPreparedReport& report, int p
                     const double pad = o.padding * kRefPerMm;
                     QString text = op.text;
                     if (text.contains(kPagesToken)) text.replace(kPagesToken, pages);
-                    p.drawText(r.adjusted(pad, pad, -pad, -pad), alignFlags(o), text);
+                    const QRectF box = op.textRect.isEmpty() ? r : ref(op.textRect);
+                    p.drawText(box.adjusted(pad, pad, -pad, -pad), alignFlags(o), text);
                 }
                 paintBorders(p, o, r);
                 break;
@@ -159,7 +204,14 @@ void TReportPainter::PaintPage(QPainter& p, const TPreparedReport& report, int p
                 break;
             }
             case ObjectKind::Barcode:
-                PaintBarcode(p, r, o.barcode, op.text);
+                // A text that cannot be encoded shows as a marked box, not as an empty space.
+                if (!PaintBarcode(p, r, o.barcode, op.text) && !op.text.isEmpty()) {
+                    p.setPen(QPen(Qt::red, 0.3 * kRefPerMm));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(r);
+                    p.drawLine(r.topLeft(), r.bottomRight());
+                    p.drawLine(r.topRight(), r.bottomLeft());
+                }
                 break;
         }
         if (clipped) p.restore();
@@ -208,16 +260,24 @@ bool TReportPainter::ExportPdf(const TPreparedReport& report, const QString& fil
             return false;
         }
     }
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("澄谷图书管理系统"));
-    writer.setResolution(600);
-    writer.setPageLayout(ReportPageLayout(report.Page()));
-    PaintPages(writer, report, 0, report.PageCount() - 1);
+    {
+        // The file is complete once the writer is gone.
+        QPdfWriter writer(fileName);
+        writer.setCreator(QStringLiteral("澄谷图书管理系统"));
+        writer.setResolution(600);
+        writer.setPageLayout(ReportPageLayout(report.Page()));
+        PaintPages(writer, report, 0, report.PageCount() - 1);
+    }
     if (!QFileInfo(fileName).exists() || QFileInfo(fileName).size() == 0) {
         if (error) *error = QStringLiteral("无法写入文件 %1").arg(fileName);
         return false;
     }
-    return true;
+    // The text layer gives back the ideographs that share a glyph with a radical.
+    QList<QFont> fonts;
+    for (const TReportBand& band : report.document->bands)
+        for (const TReportObject& o : band.objects)
+            if (o.kind == ObjectKind::Text) fonts << ReportFont(o, report.Page());
+    return TPdfTextLayer::MendFile(fileName, fonts, error);
 }
 
 QString TReportPainter::PngPageName(const QString& fileName, int page) {

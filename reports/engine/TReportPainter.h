@@ -35,5 +35,8 @@ QPageLayout ReportPageLayout(const TReportPage& setup);
 
 // Draws a barcode into the rectangle (device units); false when the data cannot be encoded.
 bool PaintBarcode(QPainter& painter, const QRectF& rect, Barcode type, const QString& data);
+// True when the symbology can encode the data; otherwise why says why (in Chinese).
+bool BarcodeEncodable(Barcode type, const QString& data, QString* why = nullptr);
+QString BarcodeName(Barcode type);
 
 }  // namespace rpt

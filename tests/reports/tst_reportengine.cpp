@@ -192,7 +192,12 @@ private slots:
         const QList<QByteArray> bad = {
             "not json", R"({"version":2,"bands":[]})", R"({"version":1,"bands":[{"type":"nonsense"}]})",
             R"({"version":1,"bands":[{"type":"data","objects":[{"type":"text"}]}]})",
-            R"({"version":1,"page":{"paper":"A4","margins":[200,0,20,0]},"bands":[]})"};
+            R"({"version":1,"page":{"paper":"A4","margins":[200,0,20,0]},"bands":[]})",
+            // Sizes beyond any paper: a band of 1e9 mm once made 108 million pages.
+            R"({"version":1,"bands":[{"type":"data","height":1e9}]})",
+            R"({"version":1,"page":{"paper":"Custom","width":1e6,"height":297},"bands":[]})",
+            R"({"version":1,"bands":[{"type":"data","objects":[{"type":"text","rect":[0,0,10,1e9]}]}]})",
+            R"({"version":1,"bands":[{"type":"data","objects":[{"type":"text","rect":[0,0,10,5],"size":1e9}]}]})"};
         for (const QByteArray& b : bad) {
             TReportDocument kept = doc;
             QString error;
@@ -268,33 +273,167 @@ private slots:
         QCOMPARE(ops[4].rect.top(), ops[2].rect.bottom());     // next row below the grown one
     }
 
-    // A band taller than a page is split over pages instead of being retried forever.
-    void bandTallerThanPageIsSplit() {
-        auto ds = LoanList(1);
-        TReportDocument doc;
+    // A row taller than a page continues on the next pages line by line: no line is cut or printed
+    // twice, the row's other cells stay with its first part, stretched cells frame every part, and
+    // the next row follows the last part.
+    void rowTallerThanPageContinuesLineByLine() {
+        auto ds = LoanList(3);
         QStringList lines;
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("第%1行").arg(i);
-        TReportObject big = text(0, 0, 100, 5, lines.join('\n'));
+        TReportDocument doc;
+        TReportObject big = text(0, 0, 100, 5, "[IIF(d0.Qty = 1, '" + lines.join('\n') + "', '短')]");
         big.canGrow = true;
-        TReportObject tall = text(120, 0, 20, 400, "TALL");  // a fixed object taller than the page too
+        big.borders = BorderAll;
+        TReportObject side = text(130, 0, 30, 5, "[d0.Reader]");  // centred in the whole row before
+        side.stretch = true;
+        side.borders = BorderAll;
         doc.bands << band(BandKind::PageHeader, 8, {text(0, 0, 190, 8, "HDR")})
-                  << band(BandKind::Data, 5, {big, tall})
+                  << band(BandKind::Data, 5, {big, text(100, 0, 30, 5, "[d0.Code]"), side})
                   << band(BandKind::Summary, 6, {text(0, 0, 50, 6, "END")})
                   << band(BandKind::PageFooter, 6, {text(0, 0, 50, 6, "[Page]/[Pages]")});
         const TPreparedReport r = TReportLayouter::Prepare(doc, dataOf(ds.get()));
-        QVERIFY(r.PageCount() >= 3);
-        QVERIFY(r.PageCount() < 20);
+        QVERIFY(r.error.isEmpty());
+        QVERIFY(r.PageCount() >= 3 && r.PageCount() < 20);
+        const double bodyTop = 18, bodyBottom = 297 - 10 - 6;
+        QStringList printed;
+        int firstPage = -1, lastPage = -1;
+        double lastBottom = 0;
         for (int p = 0; p < r.PageCount(); ++p) {
             QCOMPARE(opsStarting(r, p, "HDR").size(), 1);
-            for (const TDrawOp& op : r.pages[size_t(p)].ops) {
-                if (op.text.startsWith(u"第")) {
-                    QVERIFY(!op.clip.isEmpty());
-                    QVERIFY(op.clip.top() >= 18 - 1e-6 && op.clip.bottom() <= 297 - 10 - 6 + 1e-6);
-                }
+            const auto parts = opsStarting(r, p, "第");
+            if (parts.isEmpty()) continue;
+            if (firstPage < 0) firstPage = p;
+            lastPage = p;
+            for (const TDrawOp& op : parts) {
+                QVERIFY(op.clip.isEmpty());
+                // The lines (inside the padding) lie between the page header and the footer.
+                const QRectF lines = op.textRect.adjusted(0, big.padding, 0, -big.padding);
+                QVERIFY(lines.top() >= bodyTop - 1e-6 && lines.bottom() <= bodyBottom + 1e-6);
+                printed << op.text;
+                lastBottom = op.rect.bottom();
             }
+            // The stretched cell frames this part of the row.
+            bool framed = false;
+            for (const TDrawOp& op : r.pages[size_t(p)].ops)
+                if (op.object->stretch && op.rect.top() <= parts[0].rect.top() + 1e-6 &&
+                    op.rect.bottom() >= parts.last().rect.bottom() - 1e-6)
+                    framed = true;
+            QVERIFY(framed);
         }
+        QCOMPARE(printed.join('\n'), lines.join('\n'));
+        QVERIFY(lastPage > firstPage);
+        // The row's short cells print once, with its first part.
+        for (const QString& cell : {QStringLiteral("B0001"), QStringLiteral("读者1")}) {
+            for (int p = 0; p < r.PageCount(); ++p)
+                QCOMPARE(opsStarting(r, p, cell).size(), p == firstPage ? 1 : 0);
+        }
+        const auto next = opsStarting(r, lastPage, "B0002");
+        QCOMPARE(next.size(), 1);
+        QVERIFY(next[0].rect.top() >= lastBottom - 1e-6);
         QCOMPARE(opsStarting(r, r.PageCount() - 1, "END").size(), 1);
+    }
+
+    // Layouts that cannot print give a message and no pages, instead of "1 / 1" with no rows or
+    // millions of pages.
+    void layoutsThatCannotPrint_data() {
+        QTest::addColumn<double>("header");
+        QTest::addColumn<double>("data");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("header and footer fill the page") << 270.0 << 8.0 << "占满了整页";
+        QTest::newRow("a data band a million pages tall") << 8.0 << 1e9 << "20000";
+    }
+    void layoutsThatCannotPrint() {
+        QFETCH(double, header);
+        QFETCH(double, data);
+        QFETCH(QString, message);
+        auto ds = LoanList(3);
+        TReportDocument doc;
+        doc.bands << band(BandKind::PageHeader, header, {text(0, 0, 190, 8, "HDR")})
+                  << band(BandKind::Data, data, {text(0, 0, 50, 5, "[d0.Code]")})
+                  << band(BandKind::PageFooter, 8, {text(0, 0, 50, 6, "[Page]/[Pages]")});
+        const TPreparedReport r = TReportLayouter::Prepare(doc, dataOf(ds.get()));
+        QCOMPARE(r.PageCount(), 0);
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    }
+
+    // A stored layout with an absurdly deep expression previews with a message in place of the
+    // value; the parser and the evaluator never recurse past the limit.
+    void deepExpressions_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("10,000 nested parentheses")
+            << QString(10000, '(') + "1" + QString(10000, ')') << false;
+        QTest::newRow("50,000 +1 terms") << "1" + QString("+1").repeated(50000) << false;
+        QTest::newRow("10,000 signs") << QString(10000, '-') + "1" << false;
+        QTest::newRow("2,000 nested IIF")
+            << QString("IIF(1,").repeated(2000) + "1" + QString(",0)").repeated(2000) << false;
+        QTest::newRow("deep but allowed")
+            << QString(100, '(') + "2" + QString(100, ')') + QString("+1").repeated(100) << true;
+    }
+    void deepExpressions() {
+        QFETCH(QString, expression);
+        QFETCH(bool, valid);
+        TReportDocument doc;
+        TReportBand group = band(BandKind::GroupHeader, 0, {});
+        group.condition = expression;
+        doc.bands << group << band(BandKind::Data, 6, {text(0, 0, 100, 6, "[" + expression + "]")});
+        TReportDocument stored;  // as a crafted layout arrives: through its stored form
+        QVERIFY(stored.FromJson(doc.ToJson()));
+        auto ds = LoanList(2);
+        const TPreparedReport r = TReportLayouter::Prepare(stored, dataOf(ds.get()));
+        QCOMPARE(r.PageCount(), 1);
+        if (valid) {
+            QVERIFY(r.problems.isEmpty());
+            QCOMPARE(r.PageTexts(0), QStringList({"102", "102"}));
+            return;
+        }
+        QCOMPARE(r.problems.size(), 2);  // the group condition and the text
+        for (const QString& p : r.problems)
+            QVERIFY2(p.contains(QStringLiteral("表达式嵌套过深 (超过 %1 层)").arg(kMaxExprDepth)),
+                     qPrintable(p));
+        const QString shown = r.PageTexts(0).value(0);
+        QVERIFY(shown.startsWith("[") && shown.endsWith(QStringLiteral("…")) && shown.size() < 100);
+    }
+
+    // Unknown names, expressions that do not parse and barcode texts their symbology cannot encode
+    // are named with their band and object by the check, and listed (once each) by the layout,
+    // which still prints.
+    void layoutProblems() {
+        auto ds = LoanList(3);
+        TReportObject ean;
+        ean.kind = ObjectKind::Barcode;
+        ean.barcode = Barcode::Ean13;
+        ean.rect = QRectF(0, 8, 30, 10);
+        ean.text = "[d0.Name]";  // Chinese names: no EAN-13
+        TReportObject fixedEan = ean;
+        fixedEan.text = "abc";
+        TReportObject code = ean;
+        code.barcode = Barcode::Code128;
+        code.text = "[d0.Code]";
+        TReportDocument doc;
+        doc.bands << band(BandKind::Data, 20,
+                          {text(0, 0, 30, 6, "[d0.Nope]"), text(30, 0, 30, 6, "[d1.Code]"),
+                           text(60, 0, 30, 6, "[NoSuchVar][Page][u.Any][u_Company][D0.code]"),
+                           text(90, 0, 30, 6, "[d0.Fine *]"), ean, fixedEan, code});
+        const TReportData data = dataOf(ds.get(), {{"u_Company", "澄谷"}});
+        const QList<TLayoutProblem> problems = TReportLayouter::Check(doc, data);
+        QList<int> objects;
+        for (const TLayoutProblem& p : problems) {
+            QCOMPARE(p.band, 0);
+            objects << p.object;
+        }
+        QCOMPARE(objects, QList<int>({0, 1, 2, 3, 5}));
+        const QStringList expected = {"未知的字段 d0.Nope", "没有数据源 d1", "未知的变量 NoSuchVar",
+                                      "[d0.Fine *]", "\"abc\" 无法编码为 EAN-13"};
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(problems[i].message.contains(expected[i]), qPrintable(problems[i].message));
+
+        const TPreparedReport r = TReportLayouter::Prepare(doc, data);
+        QCOMPARE(r.PageCount(), 1);
+        QCOMPARE(r.problems.size(), 6);  // and the data barcode, once for all rows
+        QVERIFY2(r.problems.last().contains(QStringLiteral("\"书名0\" 无法编码为 EAN-13")),
+                 qPrintable(r.problems.last()));
     }
 
     // Group footers sum their group; headers print when the break value changes.
@@ -345,7 +484,7 @@ private slots:
     // library's name, title, captions, values, the money sum and "page / pages".
     void defaultLayoutPdf() {
         auto ds = LoanList(120);
-        TReportDocument doc = TDefaultLayout::Generate(*ds, "借阅记录查询");
+        TReportDocument doc = TDefaultLayout::Generate(*ds, "借阅记录查询日文长人金门");
         QVERIFY(!doc.page.landscape);
         const TReportBand& data = doc.bands[doc.BandsOf(BandKind::Data).first()];
         QCOMPARE(data.objects.size(), 6);
@@ -359,14 +498,19 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("list.pdf");
         QVERIFY(TReportPainter::ExportPdf(r, pdf));
-        // Compared in NFKC: the PDF writer maps a few ideographs shared with Kangxi radicals (谷, 一, 日)
-        // to the radicals in the text layer.
-        const QString t = reportfixtures::PdfText(pdf).normalized(QString::NormalizationForm_KC);
+        // The exact code points: ideographs whose glyph a radical shares (谷, 一, 日, 长, 门) are not
+        // given back as the radicals.
+        const QString t = reportfixtures::PdfText(pdf);
+        for (QChar c : t)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x31EF ||
+                         (c.unicode() >= 0x3000 && c.unicode() < 0x3190),
+                     qPrintable(QString::number(c.unicode(), 16)));
         for (const QString& want :
-             {QStringLiteral("澄谷市第一中学图书馆"), QStringLiteral("借阅记录查询"), QStringLiteral("书名"),
-              QStringLiteral("借书日期"), QStringLiteral("罚款"), QStringLiteral("书名117"),
-              QStringLiteral("B0042"), QStringLiteral("2026-01-05"), QStringLiteral("制表人: admin"),
-              QStringLiteral("共 120 条"), QStringLiteral("10710.00"), QStringLiteral("178.50")})
+             {QStringLiteral("澄谷市第一中学图书馆"), QStringLiteral("借阅记录查询日文长人金门"),
+              QStringLiteral("书名"), QStringLiteral("借书日期"), QStringLiteral("罚款"),
+              QStringLiteral("书名117"), QStringLiteral("B0042"), QStringLiteral("2026-01-05"),
+              QStringLiteral("制表人: admin"), QStringLiteral("共 120 条"), QStringLiteral("10710.00"),
+              QStringLiteral("178.50")})
             QVERIFY2(t.contains(want), qPrintable(want));
         QCOMPARE(t.count(QStringLiteral("借书日期")), r.PageCount());  // header row on every page
         // "page / pages" (pdftotext may drop the spaces around the slash).

@@ -1,6 +1,11 @@
 // The report store on both engines, the print command and its window, the designer's commands.
 #include <QApplication>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,9 +366,208 @@ private slots:
         QVERIFY(preview.ExportPdfTo(dir.filePath("a.pdf")));
         QVERIFY(reportfixtures::PdfText(dir.filePath("a.pdf")).contains("借阅记录"));
         QVERIFY(preview.ExportXlsxTo(dir.filePath("a.xlsx")));
-        QVERIFY(QFileInfo(dir.filePath("a.xlsx")).size() > 1000);
+        // Numbers and dates are cells of their own type with a number format, texts are texts.
+        QProcess unzip;
+        unzip.start("unzip", {"-p", dir.filePath("a.xlsx"), "xl/worksheets/sheet1.xml", "xl/styles.xml"});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        for (const char* cell : {R"(<c r="A2"( s="\d+")? t="s"><v>\d+</v></c>)",  // B0000
+                                 R"(<c r="D3" s="\d+"><v>46024</v></c>)",         // 2026-01-02
+                                 R"(<c r="E3"( s="\d+")?><v>1.5</v></c>)",        // fine 1.5
+                                 R"(<c r="F3"( s="\d+")?><v>1</v></c>)",          // quantity 1
+                                 R"(formatCode="yyyy-mm-dd")"})
+            QVERIFY2(xml.contains(QRegularExpression(QString::fromLatin1(cell))), cell);
         QVERIFY(!preview.ExportPdfTo(dir.filePath("no/such/dir/a.pdf")));
         QVERIFY(messages.Texts().last().contains("a.pdf"));
+    }
+
+    // Built with the mouse: a click on a caption strip selects its band, one press selects an object
+    // and drags it, a rubber band selects several, which align and take one width; a field dropped on
+    // a band becomes a text object where it was dropped. Every step is one undo.
+    void designerWithTheMouse() {
+        TestDatabase db;
+        TRecordingMessages messages;
+        auto ds = reportfixtures::LoanList(5);
+        TRep rep;
+        rep.AddDataSets({ds.get()});
+        TReportBand data;
+        data.height = 20;
+        rep.Document.bands << data;
+        TReportDesignerFrm designer(&rep);
+        designer.resize(1200, 800);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        QGraphicsView* view = designer.Canvas();
+        auto at = [&](const QPointF& scene) { return view->mapFromScene(scene); };
+        auto mm = [&](int band, double x, double y) {
+            return at(designer.BandOrigin(band) + QPointF(x, y) * TReportDesignerFrm::kPx);
+        };
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          at(designer.CaptionOrigin(0) + QPointF(60, 8)));
+        QCOMPARE(designer.SelectedBand(), 0);
+        QVERIFY(designer.SelectedObjects().isEmpty());
+
+        // New objects land in free space, never over each other.
+        designer.AddObject(ObjectKind::Text);
+        designer.AddObject(ObjectKind::Text);
+        designer.AddObject(ObjectKind::Text);
+        QTest::qWait(0);
+        const auto objects = [&] { return designer.Document().bands[0].objects; };
+        QCOMPARE(objects().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j)
+                QVERIFY(!objects()[i].rect.intersects(objects()[j].rect.adjusted(0.01, 0.01, -0.01, -0.01)));
+
+        // One press on an unselected object selects it and drags it 10 mm right and 6 mm down.
+        designer.Select(0, -1);
+        const QRectF first = objects()[0].rect;
+        const QPoint press = mm(0, first.center().x(), first.center().y());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(view->viewport(), press + QPoint(20, 12));
+        QTest::mouseMove(view->viewport(), press + QPoint(40, 24));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press + QPoint(40, 24));
+        QTest::qWait(0);
+        QCOMPARE(designer.SelectedObjects(), QList<int>({0}));
+        QCOMPARE(objects()[0].rect, first.translated(10, 6));
+
+        // A rubber band over the band selects the objects it touches.
+        const QPoint corner = mm(0, 0.5, 0.5);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, mm(0, 150, 19));
+        QTest::mouseMove(view->viewport(), mm(0, 100, 10));
+        QTest::mouseMove(view->viewport(), corner);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, corner);
+        QCOMPARE(designer.SelectedObjects().size(), 3);
+        designer.AlignSelected(AlignKind::Top);
+        designer.AlignSelected(AlignKind::Left);
+        designer.Select(0, 0);
+        TReportDocument resized = designer.Document();
+        resized.bands[0].objects[0].rect.setWidth(44);
+        designer.Change(resized);
+        designer.SelectObjects(0, {0, 1, 2});
+        designer.AlignSelected(AlignKind::SameWidth);
+        for (const TReportObject& o : objects()) {
+            QCOMPARE(o.rect.left(), objects()[0].rect.left());
+            QCOMPARE(o.rect.top(), objects()[0].rect.top());
+            QCOMPARE(o.rect.width(), 44.0);
+        }
+        designer.Undo();  // one step: the widths
+        QCOMPARE(objects()[1].rect.width(), 30.0);
+
+        // A field dropped on the band: a text object at the drop point (snapped to the grid).
+        std::unique_ptr<QMimeData> field(TReportDesignerFrm::FieldMimeData("d0", "Reader"));
+        QVERIFY(designer.DropField(field.get(),
+                                   designer.BandOrigin(0) + QPointF(120.3, 12.2) * TReportDesignerFrm::kPx));
+        QCOMPARE(objects().last().text, QStringLiteral("[d0.Reader]"));
+        QCOMPARE(objects().last().rect.topLeft(), QPointF(120, 12));
+        QVERIFY(!designer.DropField(field.get(), QPointF(-500, -500)));
+        QVERIFY(messages.boxes.isEmpty());
+    }
+
+    // Copy, cut and paste through the clipboard; pasted objects keep their arrangement and land in
+    // free space. Problems are marked where they are; a page setup that leaves objects off the page
+    // asks first; saving says so.
+    void designerEditsAndWarnings() {
+        TestDatabase db;
+        TRecordingMessages messages;
+        auto ds = reportfixtures::LoanList(5);
+        TRep rep;
+        rep.AddDataSets({ds.get()});
+        const int id = TRep::NewReport(1011, "样式");
+        rep.LoadReport(id);
+        rep.Document.page.landscape = true;
+        TReportBand data;
+        data.height = 10;
+        data.objects << TReportObject() << TReportObject();
+        data.objects[0].rect = QRectF(0, 0, 30, 6);
+        data.objects[0].text = "[d0.Code]";
+        data.objects[1].rect = QRectF(240, 2, 30, 6);  // beyond a portrait page's width
+        data.objects[1].text = "[d0.Name]";
+        rep.Document.bands << data;
+        TReportDesignerFrm designer(&rep);
+        const auto objects = [&] { return designer.Document().bands[0].objects; };
+
+        designer.SelectObjects(0, {0, 1});
+        designer.Copy();
+        designer.Paste();
+        QCOMPARE(objects().size(), 4);
+        QCOMPARE(designer.SelectedObjects(), QList<int>({2, 3}));
+        QCOMPARE(objects()[3].rect.topLeft() - objects()[2].rect.topLeft(), QPointF(240, 2));
+        for (int i : {0, 1})
+            for (int j : {2, 3})
+                QVERIFY(!objects()[i].rect.intersects(objects()[j].rect));
+        designer.Cut();
+        QCOMPARE(objects().size(), 2);
+        designer.Select(0, -1);
+        designer.Paste();
+        QCOMPARE(objects().size(), 4);
+        QVERIFY(designer.StatusText().contains("已粘贴 2 个对象"));
+
+        // An unknown field and a barcode its symbology cannot encode are marked on their objects.
+        QVERIFY(designer.Problems().isEmpty());
+        designer.InsertField("d0", "Nope");
+        TReportDocument withCode = designer.Document();
+        TReportObject ean;
+        ean.kind = ObjectKind::Barcode;
+        ean.barcode = Barcode::Ean13;
+        ean.rect = QRectF(0, 30, 30, 10);
+        ean.text = "ISBN?";
+        withCode.bands[0].objects << ean;
+        designer.Change(withCode);
+        QTest::qWait(0);
+        QCOMPARE(designer.Problems().size(), 2);
+        QCOMPARE(designer.Problems()[0].object, 4);
+        QVERIFY(designer.Problems()[0].message.contains("未知的字段 d0.Nope"));
+        QCOMPARE(designer.Problems()[1].object, 5);
+        QVERIFY(designer.Problems()[1].message.contains("EAN-13"));
+
+        // Portrait: asks, since an object would fall off the page.
+        TReportPage portrait = designer.Document().page;
+        portrait.landscape = false;
+        messages.answers << TMsgResult::No << TMsgResult::Yes;
+        QVERIFY(!designer.ApplyPage(portrait));
+        QVERIFY(designer.Document().page.landscape);
+        QVERIFY(messages.Texts().last().contains("改为纵向后, 有 2 个对象超出了页面的可打印宽度"));
+        QVERIFY(designer.ApplyPage(portrait));
+        QVERIFY(!designer.Document().page.landscape);
+        QCOMPARE(messages.boxes.size(), 2);
+
+        QVERIFY(designer.Modified());
+        QVERIFY(designer.Save());
+        QVERIFY(!designer.Modified());
+        QVERIFY(designer.StatusText().startsWith("报表样式已保存"));
+        QCOMPARE(messages.boxes.size(), 2);
+    }
+
+    // The preview names what to mend in the layout; a layout that cannot be laid out shows its reason
+    // in place of an empty preview.
+    void previewFlagsProblemsAndRefusals() {
+        TestDatabase db;
+        TRecordingMessages messages;
+        auto ds = reportfixtures::LoanList(5);
+        TRep rep;
+        rep.AddDataSets({ds.get()});
+        TReportBand data;
+        data.objects << TReportObject();
+        data.objects[0].rect = QRectF(0, 0, 40, 6);
+        data.objects[0].text = "[d0.Nope]";
+        rep.Document.bands << data;
+        TReportPreviewFrm preview(rep.Prepare(), ds.get());
+        QVERIFY(!preview.ProblemBar()->isHidden());
+        QVERIFY(preview.ProblemBar()->text().contains("未知的字段 d0.Nope"));
+
+        TReportBand header;
+        header.kind = BandKind::PageHeader;
+        header.height = 290;
+        rep.Document.bands.prepend(header);
+        rep.SaveReport();  // under the key 0
+        // A preview that opened after all would be closed, and the box below be missing.
+        QTimer::singleShot(0, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        rep.Preview(0);
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY(messages.Texts().last().contains("占满了整页"));
     }
 };
 
