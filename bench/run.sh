@@ -14,7 +14,6 @@ pg_throwaway_start
 trap pg_throwaway_stop EXIT
 export QT_QPA_PLATFORM=offscreen
 build/bench/bench_data "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
-for b in build/bench/bench_*; do
-    case "$b" in */bench_data) continue ;; esac
-    if [ -f "$b" ] && [ -x "$b" ]; then "$b" "$SCALE"; fi
-done
+build/bench/bench_grid
+# bench_reports takes a row count (default 10,000), not the scale.
+build/bench/bench_reports

@@ -17,24 +17,25 @@ constexpr quint32 kBigFlag = 0x80000000u;
 constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
 constexpr qint64 kMsPerDay = 86400000;
 
-// Cells live in fixed-size blocks: growing never copies what is stored, and freed blocks are
-// small enough for the allocator to reuse (large growing vectors cost page faults).
+// Cells live in blocks of 2,048: growing never copies what is already in a full block, and freed
+// blocks are small enough for the allocator to reuse (large growing vectors cost page faults). The
+// last block grows by doubling up to its full size, so that its unused end stays small beside the
+// rows it holds, for a small result as for a large one.
 template <class T>
 class Blocks {
 public:
-    static constexpr int kShift = 13;
+    static constexpr int kShift = 11;
     static constexpr int kSize = 1 << kShift;
 
     void push(const T& v) {
-        if (size_ < kSize) {
-            // The first block grows by doubling up to its full size, so a small result does not
-            // pay for a whole block per column; after that, whole blocks and no copies.
-            if (size_ == cap0_) grow0();
-            blocks_[0][size_] = v;
-        } else {
-            if ((size_ & (kSize - 1)) == 0) blocks_.emplace_back(new T[kSize]);
-            blocks_.back()[size_ & (kSize - 1)] = v;
+        const int offset = size_ & (kSize - 1);
+        if (offset == 0) {
+            blocks_.emplace_back(new T[kFirst]);
+            capLast_ = kFirst;
+        } else if (offset == capLast_) {
+            growLast();
         }
+        blocks_.back()[offset] = v;
         ++size_;
     }
     T& at(int i) { return blocks_[size_t(i) >> kShift][i & (kSize - 1)]; }
@@ -43,27 +44,26 @@ public:
     void clear() {
         blocks_.clear();
         size_ = 0;
-        cap0_ = 0;
+        capLast_ = 0;
     }
     qint64 bytes() const {
-        return blocks_.empty() ? 0 : (qint64(cap0_) + qint64(blocks_.size() - 1) * kSize) * qint64(sizeof(T));
+        return blocks_.empty() ? 0
+                               : (qint64(blocks_.size() - 1) * kSize + qint64(capLast_)) * qint64(sizeof(T));
     }
 
 private:
-    void grow0() {
-        const int cap = cap0_ == 0 ? 64 : std::min(cap0_ * 2, kSize);
+    static constexpr int kFirst = 64;
+    void growLast() {
+        const int cap = std::min(capLast_ * 2, kSize);
         std::unique_ptr<T[]> block(new T[cap]);
-        for (int i = 0; i < size_; ++i)
-            block[i] = std::move(blocks_[0][i]);
-        if (blocks_.empty())
-            blocks_.push_back(std::move(block));
-        else
-            blocks_[0] = std::move(block);
-        cap0_ = cap;
+        for (int i = 0; i < capLast_; ++i)
+            block[i] = std::move(blocks_.back()[i]);
+        blocks_.back() = std::move(block);
+        capLast_ = cap;
     }
     std::vector<std::unique_ptr<T[]>> blocks_;
     int size_ = 0;
-    int cap0_ = 0;
+    int capLast_ = 0;
 };
 
 // UTF-8 texts packed one after another in 64 KiB blocks, each behind a varint length. A cell
@@ -80,8 +80,20 @@ public:
         }
         const size_t need = n + 3;  // at most a 2-byte varint (n < 16384) plus slack
         if (blocks_.empty() || used_ + need > kBlock) {
-            blocks_.emplace_back(new char[kBlock]);
+            // The first block starts small and doubles: a one-row result does not hold (and free)
+            // a whole block. Texts keep their offsets when it grows.
+            const quint32 first = quint32(std::max<size_t>(kFirst, need));
+            blocks_.emplace_back(new char[blocks_.empty() ? first : kBlock]);
+            capLast_ = blocks_.size() == 1 ? first : kBlock;
             used_ = 0;
+        } else if (used_ + need > capLast_) {
+            quint32 cap = capLast_;
+            while (used_ + need > cap)
+                cap = std::min(cap * 2, kBlock);
+            std::unique_ptr<char[]> grown(new char[cap]);
+            std::memcpy(grown.get(), blocks_.back().get(), used_);
+            blocks_.back() = std::move(grown);
+            capLast_ = cap;
         }
         char* base = blocks_.back().get();
         const quint32 ref = quint32((blocks_.size() - 1) * kBlock + used_);
@@ -121,9 +133,10 @@ public:
         blocks_.clear();
         big_.clear();
         used_ = 0;
+        capLast_ = 0;
     }
     qint64 bytes() const {
-        qint64 b = qint64(blocks_.size()) * kBlock;
+        qint64 b = blocks_.empty() ? 0 : qint64(blocks_.size() - 1) * kBlock + capLast_;
         for (const auto& x : big_)
             b += x.size();
         return b;
@@ -133,6 +146,8 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<QByteArray> big_;
     quint32 used_ = 0;
+    quint32 capLast_ = 0;  // size of the last block (the first grows up to kBlock)
+    static constexpr quint32 kFirst = 1024;
 };
 
 enum class Store { Int, Dbl, Ref, Var };

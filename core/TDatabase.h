@@ -12,7 +12,8 @@ class TRecordSet;
 
 // The one connection of the program (gDatabase). Which engine sits behind it follows only from
 // the connection string's Provider: "SQLite" is the embedded file engine, anything else the
-// server engine (PostgreSQL). Statements are the Parts' texts; the engine adapter translates.
+// server engine (PostgreSQL). Statements are written in one dialect (bracketed names, a leading
+// "top N"); the engine adapter translates them for its engine.
 class TDatabase {
 public:
     TDatabase();

@@ -55,6 +55,11 @@ QString TEngine::Translate(const QString& sql) const {
     out.reserve(sql.size() + 16);
     const int n = int(sql.size());
     int i = 0;
+    // Without a bracket there are no names to quote.
+    if (!sql.contains(u'[')) {
+        out = sql;
+        i = n;
+    }
     while (i < n) {
         const QChar c = sql[i];
         if (c == u'\'') {
@@ -88,6 +93,8 @@ QString TEngine::Translate(const QString& sql) const {
     // "select top N ..." becomes "select ... limit N" on both engines.
     static const QRegularExpression top(QStringLiteral("^(\\s*select\\s+(?:distinct\\s+)?)top\\s+(\\d+)\\s+"),
                                         QRegularExpression::CaseInsensitiveOption);
+    // Most statements have no "top": the pattern runs only on those that might.
+    if (!out.contains(QLatin1String("top"), Qt::CaseInsensitive)) return out;
     const QRegularExpressionMatch m = top.match(out);
     if (m.hasMatch()) {
         QString rest = out.mid(m.capturedEnd());

@@ -40,7 +40,7 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 
-    // Statement text as the Parts write it (bracketed names, a leading "top N") in this dialect.
+    // The common statement dialect (bracketed names, a leading "top N") in this engine's SQL.
     QString Translate(const QString& sql) const;
     virtual QString QuoteName(const QString& name) const = 0;
     virtual QString DateLiteral(const QDate& date) const = 0;

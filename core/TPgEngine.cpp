@@ -2,11 +2,11 @@
 
 #include <libpq-fe.h>
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimeZone>
 #include <QUuid>
+#include <cctype>
 #include <charconv>
 
 #include "core/TDataSet.h"
@@ -343,9 +343,14 @@ QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, i
     const auto found = prepared_.constFind(text);
     if (found != prepared_.constEnd()) return found.value();
     // Only plain reads and writes are prepared; set-up statements run once.
-    static const QRegularExpression dml(QStringLiteral("^\\s*(select|insert|update|delete|with)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (!dml.match(QString::fromUtf8(text.left(16))).hasMatch()) return QByteArray();
+    qsizetype start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    const char* head = text.constData() + start;
+    bool dml = false;
+    for (const char* verb : {"select", "insert", "update", "delete", "with"})
+        dml = dml || qstrnicmp(head, verb, qstrlen(verb)) == 0;
+    if (!dml) return QByteArray();
     if (!seenOnce_.contains(text)) {
         // Statements with values written into their text are seen once each: keep the memory small.
         if (seenOnce_.size() >= 512) seenOnce_.clear();

@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <cstring>
 
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
@@ -19,16 +20,24 @@ struct StmtGuard {
     ~StmtGuard() { sqlite3_finalize(s); }
 };
 
+// Whether the declared type contains the upper-case word, in any letter case (no allocation: it
+// runs for every column of every result).
+bool declHas(const char* decl, const char* word) {
+    const size_t n = std::strlen(word);
+    for (const char* p = decl; *p; ++p)
+        if (qstrnicmp(p, word, n) == 0) return true;
+    return false;
+}
+
 TFieldKind kindOfDecl(const char* decl) {
     if (!decl) return TFieldKind::Variant;
-    const QByteArray t = QByteArray(decl).toUpper();
-    if (t.contains("INT")) return TFieldKind::Integer;
-    if (t.contains("LONGTEXT")) return TFieldKind::Memo;
-    if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB")) return TFieldKind::Text;
-    if (t.contains("BLOB")) return TFieldKind::Blob;
-    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return TFieldKind::Float;
-    if (t.contains("DATE") || t.contains("TIME")) return TFieldKind::DateTime;
-    if (t.contains("BOOL")) return TFieldKind::Boolean;
+    if (declHas(decl, "INT")) return TFieldKind::Integer;
+    if (declHas(decl, "LONGTEXT")) return TFieldKind::Memo;
+    if (declHas(decl, "CHAR") || declHas(decl, "TEXT") || declHas(decl, "CLOB")) return TFieldKind::Text;
+    if (declHas(decl, "BLOB")) return TFieldKind::Blob;
+    if (declHas(decl, "REAL") || declHas(decl, "FLOA") || declHas(decl, "DOUB")) return TFieldKind::Float;
+    if (declHas(decl, "DATE") || declHas(decl, "TIME")) return TFieldKind::DateTime;
+    if (declHas(decl, "BOOL")) return TFieldKind::Boolean;
     return TFieldKind::Variant;
 }
 
