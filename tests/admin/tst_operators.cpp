@@ -86,7 +86,8 @@ private slots:
     void passwordHashes() {
         const QString hash = TPasswordHash::Hash(QStringLiteral("秘密pw"));
         QVERIFY(TPasswordHash::IsHash(hash));
-        QVERIFY(!hash.contains(QStringLiteral("pw")));
+        // The stored text never holds the password (the salted hash may hold any two letters).
+        QVERIFY(!hash.contains(QStringLiteral("秘密pw")));
         QVERIFY(TPasswordHash::Verify(hash, QStringLiteral("秘密pw")));
         QVERIFY(!TPasswordHash::Verify(hash, QStringLiteral("秘密PW")));
         // Salted: the same password hashes differently each time.

@@ -30,6 +30,8 @@ protected:
         QPointer<QDialog> target(dialog);
         QTimer::singleShot(0, dialog, [step, target] {
             if (target) step(target);
+            // A step that failed a check may leave its dialog open: close it, so the test ends.
+            if (target && target->isVisible() && QTest::currentTestFailed()) target->reject();
         });
         return false;
     }
