@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,7 +31,15 @@ QSettings openConfig() {
 QString TConfiger::DataFolder() {
     const QString home = qEnvironmentVariable("LBSYS_HOME");
     if (!home.isEmpty()) return QDir(home).absolutePath();
-    return QCoreApplication::applicationDirPath();
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    // An installed program (in .../lib/lbsys) keeps each user's data in the user's own data folder.
+    if (programFolder.endsWith(QLatin1String("/lib/lbsys"))) {
+        const QString data =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lbsys");
+        QDir().mkpath(data);
+        return data;
+    }
+    return programFolder;
 }
 
 QString TConfiger::ConfigFile() {

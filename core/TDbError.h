@@ -13,7 +13,8 @@ public:
         DataSetClosed,  // a closed dataset was asked for rows
         Field,          // an unknown field, or a value that does not fit its field
         Expression,     // a local filter or sort text that cannot be applied
-        Schema          // the database does not have the system's tables
+        Schema,         // the database does not have the system's tables
+        Backup          // a backup could not be written, read or restored
     };
 
     TDbError(Kind kind, const QString& message)

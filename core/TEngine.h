@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "core/TDBParameter.h"
 
@@ -59,6 +60,26 @@ public:
     virtual void Begin() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
+
+    // Backups with the engine's own means. BackupTo writes a consistent copy of the open database
+    // to the file while the program keeps working, and replaces the file only once the copy is
+    // complete. ReadBackup reads a backup file through and tells what it holds; a file that is no
+    // backup of this engine, or is damaged, raises TDbError(Kind::Backup) saying why. RestoreFrom
+    // replaces the open database with the file's contents; when that fails the database is as it
+    // was and open again. All raise TDbError(Kind::Backup) with the reason.
+    virtual void BackupTo(const QString& file) = 0;
+    struct TBackupContents {
+        QStringList tables;  // names as stored (the server folds them to lower case)
+        int version = 0;     // the stored schema version; 0 when the file has none
+    };
+    virtual TBackupContents ReadBackup(const QString& file) = 0;
+    virtual void RestoreFrom(const QString& file) = 0;
+    // Appends every row of the dataset to the table, each field going to the column of its name:
+    // COPY on the server, one statement per row on the file. Runs inside the caller's transaction.
+    virtual void BulkInsert(const QString& table, TDataSet& rows) = 0;
+    // After rows with their own keys were copied into a table with a numbering column: the
+    // numbering continues after the largest key.
+    virtual void ResetIdentity(const QString& table, const QString& column) = 0;
 
     // Texts of stored date-times and of parameters: "yyyy-MM-dd hh:mm:ss" (milliseconds when set).
     static QString DateTimeText(const QDateTime& value);

@@ -2,6 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimeZone>
@@ -129,6 +133,7 @@ TPgEngine::~TPgEngine() {
 
 void TPgEngine::Open(const TConnectionParams& params) {
     Close();
+    params_ = params;
     qdb_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
     qdb_.setHostName(params.dataSource);
     if (params.port > 0) qdb_.setPort(params.port);
@@ -189,6 +194,8 @@ void TPgEngine::Close() {
     if (qdb_.isValid()) {
         qdb_.close();
         qdb_ = QSqlDatabase();
+        // Opening again adds the connection name afresh.
+        QSqlDatabase::removeDatabase(connectionName_);
     }
 }
 
@@ -472,4 +479,224 @@ void TPgEngine::Commit() {
 }
 void TPgEngine::Rollback() {
     if (conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) exec(QStringLiteral("rollback"));
+}
+
+namespace {
+
+TDbError backupError(const QString& message) {
+    return TDbError(TDbError::Kind::Backup, message);
+}
+
+struct ToolResult {
+    bool ok = false;
+    QByteArray out;
+    QString err;
+};
+
+// Runs one of the server's client programs (pg_dump, pg_restore) with the connection's
+// parameters; the password travels in the environment, never on the command line.
+ToolResult runTool(const QString& program, const QStringList& args, const TConnectionParams& p) {
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(qMax(1, p.connectTimeout)));
+    env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+    proc.setProcessEnvironment(env);
+    proc.start(program, args);
+    ToolResult r;
+    if (!proc.waitForStarted()) {
+        r.err = QStringLiteral("无法运行 %1, 请安装 PostgreSQL 客户端程序 (postgresql-client).").arg(program);
+        return r;
+    }
+    proc.closeWriteChannel();
+    proc.waitForFinished(-1);
+    r.out = proc.readAllStandardOutput();
+    r.err = QString::fromUtf8(proc.readAllStandardError()).trimmed();
+    r.ok = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+    if (!r.ok && r.err.isEmpty()) r.err = QStringLiteral("%1 没有正常结束.").arg(program);
+    return r;
+}
+
+QStringList connectionArgs(const TConnectionParams& p) {
+    QStringList a{QStringLiteral("-w"), QStringLiteral("-h"), p.dataSource};
+    if (p.port > 0) a << QStringLiteral("-p") << QString::number(p.port);
+    if (!p.user.isEmpty()) a << QStringLiteral("-U") << p.user;
+    a << QStringLiteral("-d") << p.database;
+    return a;
+}
+
+}  // namespace
+
+void TPgEngine::BackupTo(const QString& file) {
+    if (!conn_) throw backupError(QStringLiteral("数据库没有连接."));
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
+    QStringList args{QStringLiteral("-Fc"), QStringLiteral("-f"), part};
+    // A connection confined to one schema (several libraries on one server) backs up that schema.
+    if (!params_.searchPath.isEmpty()) args << QStringLiteral("-n") << params_.searchPath;
+    const ToolResult r = runTool(QStringLiteral("pg_dump"), args + connectionArgs(params_), params_);
+    if (!r.ok) {
+        QFile::remove(part);
+        throw backupError(QStringLiteral("备份失败: %1").arg(r.err));
+    }
+    QFile::remove(file);
+    if (!QFile::rename(part, file)) {
+        QFile::remove(part);
+        throw backupError(QStringLiteral("无法写入备份文件 %1, 请检查备份路径是否正确.").arg(file));
+    }
+}
+
+TEngine::TBackupContents TPgEngine::ReadBackup(const QString& file) {
+    if (!QFileInfo(file).isFile()) throw backupError(QStringLiteral("找不到文件 %1.").arg(file));
+    const ToolResult toc = runTool(QStringLiteral("pg_restore"), {QStringLiteral("-l"), file}, params_);
+    if (!toc.ok) throw backupError(QStringLiteral("文件不是有效的数据库备份: %1").arg(toc.err));
+    TBackupContents c;
+    static const QRegularExpression tableLine(QStringLiteral(R"(^\d+; \d+ \d+ TABLE (\S+) (\S+) )"));
+    for (const QByteArray& line : toc.out.split('\n')) {
+        const auto m = tableLine.match(QString::fromUtf8(line));
+        if (m.hasMatch()) c.tables << m.captured(2);
+    }
+    // Reading every block through finds a file cut short or damaged.
+    const ToolResult all = runTool(QStringLiteral("pg_restore"),
+                                   {QStringLiteral("-f"), QStringLiteral("/dev/null"), file}, params_);
+    if (!all.ok) throw backupError(QStringLiteral("文件已损坏, 无法完整读出: %1").arg(all.err));
+    if (c.tables.contains(QStringLiteral("schemaversion"))) {
+        const ToolResult v =
+            runTool(QStringLiteral("pg_restore"),
+                    {QStringLiteral("-a"), QStringLiteral("-t"), QStringLiteral("schemaversion"),
+                     QStringLiteral("-f"), QStringLiteral("-"), file},
+                    params_);
+        if (!v.ok) throw backupError(QStringLiteral("文件已损坏, 无法完整读出: %1").arg(v.err));
+        // The data come as "COPY s.schemaversion (id, version) FROM stdin;" and tab-separated rows.
+        const QList<QByteArray> lines = v.out.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = QString::fromUtf8(lines[i]);
+            if (!line.startsWith(QLatin1String("COPY "))) continue;
+            const int open = line.indexOf(u'('), close = line.indexOf(u')');
+            const QStringList cols = line.mid(open + 1, close - open - 1).split(u',');
+            int idCol = -1, verCol = -1;
+            for (int k = 0; k < cols.size(); ++k) {
+                if (cols[k].trimmed() == QLatin1String("id")) idCol = k;
+                if (cols[k].trimmed() == QLatin1String("version")) verCol = k;
+            }
+            for (int j = i + 1; j < lines.size() && lines[j] != "\\."; ++j) {
+                const QList<QByteArray> f = lines[j].split('\t');
+                if (idCol >= 0 && verCol >= 0 && f.size() > qMax(idCol, verCol) && f[idCol] == "1")
+                    c.version = f[verCol].toInt();
+            }
+            break;
+        }
+    }
+    return c;
+}
+
+void TPgEngine::RestoreFrom(const QString& file) {
+    const TConnectionParams params = params_;
+    Close();
+    // One transaction: a restore that fails anywhere leaves the database exactly as it was.
+    const ToolResult r =
+        runTool(QStringLiteral("pg_restore"),
+                QStringList{QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                            QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                            QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")} +
+                    connectionArgs(params) + QStringList{file},
+                params);
+    Open(params);
+    if (!r.ok) throw backupError(QStringLiteral("恢复失败, 数据库没有改变: %1").arg(r.err));
+}
+
+void TPgEngine::ResetIdentity(const QString& table, const QString& column) {
+    exec(QStringLiteral(
+             "select setval(pg_get_serial_sequence('%1', '%2'), coalesce((select max(%2) from %1), 0) + 1, "
+             "false)")
+             .arg(table.toLower(), column.toLower()));
+}
+
+namespace {
+
+// One value in COPY's text format.
+void appendCopyValue(QByteArray& buf, const TField* f) {
+    if (f->IsNull()) {
+        buf += "\\N";
+        return;
+    }
+    switch (f->Kind()) {
+        case TFieldKind::Integer:
+            buf += QByteArray::number(f->AsLargeInt());
+            return;
+        case TFieldKind::Float:
+            buf += QByteArray::number(f->AsFloat(), 'g', 17);
+            return;
+        case TFieldKind::Boolean:
+            buf += f->AsBoolean() ? 't' : 'f';
+            return;
+        case TFieldKind::DateTime:
+            buf += TEngine::DateTimeText(f->AsDateTime()).toUtf8();
+            return;
+        case TFieldKind::Blob:
+            buf += "\\\\x" + f->AsBytes().toHex();
+            return;
+        default:
+            break;
+    }
+    for (char ch : f->AsString().toUtf8()) {
+        switch (ch) {
+            case '\\':
+                buf += "\\\\";
+                break;
+            case '\t':
+                buf += "\\t";
+                break;
+            case '\n':
+                buf += "\\n";
+                break;
+            case '\r':
+                buf += "\\r";
+                break;
+            default:
+                buf += ch;
+        }
+    }
+}
+
+}  // namespace
+
+void TPgEngine::BulkInsert(const QString& table, TDataSet& rows) {
+    QStringList columns;
+    for (int i = 0; i < rows.FieldCount(); ++i)
+        columns << QuoteName(rows.Field(i)->FieldName());
+    const QString sql = QStringLiteral("copy %1(%2) from stdin").arg(QuoteName(table), columns.join(u','));
+    {
+        ResultGuard g{PQexec(conn_, sql.toUtf8().constData())};
+        if (PQresultStatus(g.r) != PGRES_COPY_IN)
+            throw TDbError(TDbError::Kind::Statement,
+                           statementError(QString::fromUtf8(PQerrorMessage(conn_)), sql));
+    }
+    QByteArray buf;
+    QString failure;
+    auto flush = [&] {
+        if (!buf.isEmpty() && failure.isEmpty() &&
+            PQputCopyData(conn_, buf.constData(), int(buf.size())) != 1)
+            failure = QString::fromUtf8(PQerrorMessage(conn_));
+        buf.clear();
+    };
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            if (i) buf += '\t';
+            appendCopyValue(buf, rows.Field(i));
+        }
+        buf += '\n';
+        if (buf.size() > (1 << 20)) flush();
+    }
+    flush();
+    PQputCopyEnd(conn_, failure.isEmpty() ? nullptr : "client failure");
+    bool ok = failure.isEmpty();
+    while (PGresult* r = PQgetResult(conn_)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            ok = false;
+            if (failure.isEmpty()) failure = QString::fromUtf8(PQerrorMessage(conn_));
+        }
+        PQclear(r);
+    }
+    if (!ok) throw TDbError(TDbError::Kind::Statement, statementError(failure, sql));
 }

@@ -34,6 +34,11 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() override;
+    void BackupTo(const QString& file) override;
+    TBackupContents ReadBackup(const QString& file) override;
+    void RestoreFrom(const QString& file) override;
+    void ResetIdentity(const QString& table, const QString& column) override;
+    void BulkInsert(const QString& table, TDataSet& rows) override;
 
     pg_conn* Handle() const { return conn_; }
 
@@ -44,6 +49,7 @@ private:
     // empty for a statement run only once so far or one that is not worth preparing.
     QByteArray preparedName(const QString& sql, const QByteArray& text, int paramCount);
     QString connectionName_;
+    TConnectionParams params_;
     QSqlDatabase qdb_;
     pg_conn* conn_ = nullptr;
     // Prepared statements of this session by statement text; a new session starts empty.

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
+#include <cstdio>
 #include <cstring>
 
 #include "core/TDataSet.h"
@@ -53,6 +56,7 @@ TSqliteEngine::~TSqliteEngine() {
 
 void TSqliteEngine::Open(const TConnectionParams& params) {
     Close();
+    params_ = params;
     if (params.dataSource.isEmpty())
         throw TDbError(TDbError::Kind::Connection, QStringLiteral("没有指定数据库文件."));
     const QFileInfo info(params.dataSource);
@@ -105,6 +109,8 @@ void TSqliteEngine::Close() {
     if (qdb_.isValid()) {
         qdb_.close();
         qdb_ = QSqlDatabase();
+        // Opening again adds the connection name afresh.
+        QSqlDatabase::removeDatabase(connectionName_);
     }
 }
 
@@ -338,4 +344,166 @@ void TSqliteEngine::Commit() {
 }
 void TSqliteEngine::Rollback() {
     if (db_ && !sqlite3_get_autocommit(db_)) exec("rollback");
+}
+
+namespace {
+
+TDbError backupError(const QString& message) {
+    return TDbError(TDbError::Kind::Backup, message);
+}
+
+// A connection of its own to a file, closed however the caller leaves.
+struct FileDb {
+    sqlite3* db = nullptr;
+    ~FileDb() { sqlite3_close(db); }
+    QString error() const { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); }
+};
+
+// Replaces target by source in one step (rename within one folder), so that a reader of target
+// sees either the old file or the new one, never half of one.
+bool replaceFile(const QString& source, const QString& target) {
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+void removeDatabaseFiles(const QString& file) {
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    QFile::remove(file + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+void TSqliteEngine::BackupTo(const QString& file) {
+    if (!db_) throw backupError(QStringLiteral("数据库没有连接."));
+    const QString part = file + QStringLiteral(".part");
+    removeDatabaseFiles(part);
+    {
+        FileDb dest;
+        if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dest.db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw backupError(QStringLiteral("无法创建备份文件 %1: %2").arg(file, dest.error()));
+        // The online backup reads one consistent state of the database (a read transaction), so
+        // a write transaction open elsewhere neither blocks it nor shows in the copy.
+        sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", db_, "main");
+        if (!b) throw backupError(QStringLiteral("备份失败: %1").arg(dest.error()));
+        int rc;
+        int busyTries = 0;
+        while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (++busyTries > 100) break;
+            QThread::msleep(50);
+        }
+        const int finish = sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE || finish != SQLITE_OK) {
+            const QString why = dest.error();
+            sqlite3_close(dest.db);
+            dest.db = nullptr;
+            removeDatabaseFiles(part);
+            throw backupError(QStringLiteral("备份失败: %1").arg(why));
+        }
+        // The copy stands alone: no write-ahead log beside it.
+        sqlite3_exec(dest.db, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    if (!replaceFile(part, file)) {
+        removeDatabaseFiles(part);
+        throw backupError(QStringLiteral("无法写入备份文件 %1, 请检查备份路径是否正确.").arg(file));
+    }
+}
+
+TEngine::TBackupContents TSqliteEngine::ReadBackup(const QString& file) {
+    if (!QFileInfo(file).isFile()) throw backupError(QStringLiteral("找不到文件 %1.").arg(file));
+    FileDb f;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &f.db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        throw backupError(QStringLiteral("无法打开文件: %1").arg(f.error()));
+    auto rows = [&](const char* sql) {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(f.db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(f.error()));
+        StmtGuard g{st};
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE) throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(f.error()));
+        return out;
+    };
+    TBackupContents c;
+    c.tables = rows("select name from sqlite_master where type='table'");
+    const QStringList check = rows("pragma integrity_check");
+    if (check != QStringList{QStringLiteral("ok")})
+        throw backupError(QStringLiteral("文件已损坏, 完整性检查未通过: %1").arg(check.mid(0, 3).join(u' ')));
+    if (c.tables.contains(QStringLiteral("schemaversion"), Qt::CaseInsensitive)) {
+        const QStringList v = rows("select Version from schemaversion where Id=1");
+        c.version = v.isEmpty() ? 0 : v.first().toInt();
+    }
+    return c;
+}
+
+void TSqliteEngine::RestoreFrom(const QString& file) {
+    const TConnectionParams params = params_;
+    const QString live = params.dataSource;
+    if (live.isEmpty()) throw backupError(QStringLiteral("数据库没有连接."));
+    // The restored file is put beside the database first, so that the swap is one rename.
+    const QString incoming = live + QStringLiteral(".restoring");
+    const QString aside = live + QStringLiteral(".before-restore");
+    removeDatabaseFiles(incoming);
+    if (!QFile::copy(file, incoming)) {
+        removeDatabaseFiles(incoming);
+        throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
+    }
+    Close();
+    // Closing the last connection folds the write-ahead log into the file and removes the log;
+    // a log still there means another program has the database open, and swapping the file
+    // under it would lose its work.
+    const bool inUse =
+        QFile::exists(live + QStringLiteral("-wal")) || QFile::exists(live + QStringLiteral("-shm"));
+    removeDatabaseFiles(aside);
+    if (inUse || !replaceFile(live, aside)) {
+        removeDatabaseFiles(incoming);
+        Open(params);
+        throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
+    }
+    if (!replaceFile(incoming, live)) {
+        replaceFile(aside, live);
+        removeDatabaseFiles(incoming);
+        Open(params);
+        throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
+    }
+    try {
+        Open(params);
+    } catch (const TDbError& e) {
+        // The restored file does not open: the kept database goes back in its place.
+        Close();
+        removeDatabaseFiles(live);
+        replaceFile(aside, live);
+        Open(params);
+        throw backupError(QStringLiteral("恢复的数据库无法打开, 已恢复原数据库: %1").arg(e.message()));
+    }
+}
+
+void TSqliteEngine::ResetIdentity(const QString&, const QString&) {
+    // An integer primary key numbers on from the largest key by itself.
+}
+
+void TSqliteEngine::BulkInsert(const QString& table, TDataSet& rows) {
+    QStringList columns, names;
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        columns << QuoteName(rows.Field(i)->FieldName());
+        names << QStringLiteral(":p%1").arg(i);
+    }
+    const QString sql = QStringLiteral("insert into %1(%2) values (%3)")
+                            .arg(QuoteName(table), columns.join(u','), names.join(u','));
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        TDBParameters values;
+        TxDBParameters blobs;
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            const TField* f = rows.Field(i);
+            if (f->Kind() == TFieldKind::Blob && !f->IsNull())
+                blobs.push_back(DBBlob(QStringLiteral("p%1").arg(i), f->AsBytes()));
+            else
+                values.push_back(DBParam(QStringLiteral("p%1").arg(i), f->Value()));
+        }
+        Execute(sql, values, blobs);
+    }
 }

@@ -31,6 +31,11 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() override;
+    void BackupTo(const QString& file) override;
+    TBackupContents ReadBackup(const QString& file) override;
+    void RestoreFrom(const QString& file) override;
+    void ResetIdentity(const QString& table, const QString& column) override;
+    void BulkInsert(const QString& table, TDataSet& rows) override;
 
     sqlite3* Handle() const { return db_; }
 
@@ -38,6 +43,7 @@ private:
     sqlite3_stmt* prepare(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs);
     void exec(const char* sql);
     QString connectionName_;
+    TConnectionParams params_;
     QSqlDatabase qdb_;
     sqlite3* db_ = nullptr;
 };

@@ -11,6 +11,7 @@ PACKAGES=(
     postgresql postgresql-client
     fonts-noto-cjk
     poppler-utils unzip xvfb xauth
+    dpkg-dev file
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

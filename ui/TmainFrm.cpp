@@ -21,6 +21,7 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "maintenance/TFrmBackup.h"
 #include "ui/TDesktopPrograms.h"
 #include "ui/TLoginFrm.h"
 #include "ui/TMainActions.h"
@@ -31,6 +32,7 @@
 #include "ui/admin/TPasswordChangerFrm.h"
 #include "ui/admin/TSysEditFrm.h"
 #include "widgets/TActions.h"
+#include "widgets/TGuard.h"
 #include "widgets/THelpFrm.h"
 #include "widgets/TzxImgBtn.h"
 #include "widgets/TzxListView.h"
@@ -106,6 +108,9 @@ void TmainFrm::buildMenus() {
         if (m.menu == TMenu::Tools) {
             toolsMenu_ = menu;
             RebuildToolsMenu();
+            // The operator's tools are read each time the menu opens, so a change made in the
+            // tools window shows at once.
+            connect(menu, &QMenu::aboutToShow, this, &TmainFrm::RebuildToolsMenu);
             continue;
         }
         fillMenu(menu, m.menu);
@@ -125,7 +130,13 @@ void TmainFrm::RebuildToolsMenu() {
     toolsMenu_->clear();
     fillMenu(toolsMenu_, TMenu::Tools);
     toolsMenu_->addSeparator();
-    // The external tools join here once their settings exist.
+    for (const TMenuEntry& entry : ToolsMenuEntries()) {
+        QAction* action = toolsMenu_->addAction(entry.caption);
+        action->setStatusTip(entry.hint);
+        action->setToolTip(entry.hint);
+        const auto run = entry.run;
+        connect(action, &QAction::triggered, this, [run] { Guarded(run); });
+    }
 }
 
 QAction* TmainFrm::MenuEntry(const QString& caption) const {
@@ -395,6 +406,10 @@ void TmainFrm::ChangePassword() {
 void TmainFrm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) shutdown();
+}
+
+void TmainFrm::RunAutomaticBackup() {
+    RunAutoBackup();
 }
 
 void TmainFrm::shutdown() {

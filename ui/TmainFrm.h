@@ -66,8 +66,8 @@ protected:
 
     // After each login: the layout of the new operator and the desktop filled from it.
     virtual void RebuildNavigation();
-    // Call point of the automatic backup at exit.
-    virtual void RunAutomaticBackup() {}
+    // The automatic backup of the plan at exit (before the connection closes).
+    virtual void RunAutomaticBackup();
 
 private:
     QAction* addAction(QMenu* menu, const QString& name);

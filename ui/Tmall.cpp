@@ -3,6 +3,8 @@
 #include "admin/TCompany.h"
 #include "admin/TKeyValue2.h"
 #include "admin/TOperator.h"
+#include "maintenance/TFeedbackFrm.h"
+#include "maintenance/TTipsFrm.h"
 #include "reports/TDefaultReports.h"
 #include "ui/admin/TCompanyInfoFrm.h"
 
@@ -29,6 +31,22 @@ bool Tmall::CompanyNeedsFilling() {
 
 void Tmall::OpenCompanyWindow() {
     OpenCompanyInfo();
+}
+
+bool Tmall::DailyTipPrompt() {
+    return gKeyValue2 && gKeyValue2->DailyTipPrompt();
+}
+
+void Tmall::ShowDailyTip() {
+    ShowTips();
+}
+
+bool Tmall::FeedbackPrompt() {
+    return gKeyValue2 && gKeyValue2->FeedbackPrompt();
+}
+
+void Tmall::ShowFeedback() {
+    ::ShowFeedback();
 }
 
 void Tmall::StartupHook() {

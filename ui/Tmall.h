@@ -21,10 +21,10 @@ protected:
     // Call points of the steps other windows supply; each does nothing until it is filled.
     virtual bool CompanyNeedsFilling();
     virtual void OpenCompanyWindow();
-    virtual bool DailyTipPrompt() { return false; }
-    virtual void ShowDailyTip() {}
-    virtual bool FeedbackPrompt() { return false; }
-    virtual void ShowFeedback() {}
+    virtual bool DailyTipPrompt();
+    virtual void ShowDailyTip();
+    virtual bool FeedbackPrompt();
+    virtual void ShowFeedback();
 };
 
 extern Tmall* gMall;

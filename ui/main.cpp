@@ -4,6 +4,7 @@
 #include "admin/TOperator.h"
 #include "core/TAppInfo.h"
 #include "core/TDatabase.h"
+#include "maintenance/TMaintenanceActions.h"
 #include "ui/TApplication.h"
 #include "ui/TDBConfigFrm.h"
 #include "ui/TResources.h"
@@ -42,6 +43,12 @@ int main(int argc, char* argv[]) {
     app.setApplicationName(ShortName);
     QCoreApplication::processEvents();
     Tmall mall(&app);
+    // A scheduled backup or the move to a server runs without any window.
+    if (const int rc = RunMaintenanceCommand(app.arguments()); rc >= 0) {
+        FreeGlobals();
+        SetMessageHandler(nullptr);
+        return rc;
+    }
 
     int rc = 0;
     InitResources();

@@ -129,3 +129,20 @@ void RunMainAction(const TMainAction& action) {
         a.open();
     });
 }
+
+namespace {
+std::function<std::vector<TMenuEntry>()>& toolsProvider() {
+    static std::function<std::vector<TMenuEntry>()> provider;
+    return provider;
+}
+}  // namespace
+
+void SetToolsMenuEntries(std::function<std::vector<TMenuEntry>()> provider) {
+    toolsProvider() = std::move(provider);
+}
+
+std::vector<TMenuEntry> ToolsMenuEntries() {
+    std::vector<TMenuEntry> entries;
+    if (toolsProvider()) Guarded([&] { entries = toolsProvider()(); });
+    return entries;
+}

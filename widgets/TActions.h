@@ -48,6 +48,16 @@ QStringList LayoutActionNames();
 QStringList DesktopActionNames();
 QStringList StripActionNames();
 
+// Entries another subsystem appends to the tools menu each time the menu is built (the
+// operator's own tools): caption, hint and what a click runs. A provider that fails gives none.
+struct TMenuEntry {
+    QString caption;
+    QString hint;
+    std::function<void()> run;
+};
+void SetToolsMenuEntries(std::function<std::vector<TMenuEntry>()> provider);
+std::vector<TMenuEntry> ToolsMenuEntries();
+
 // Runs an entry: the right check (a refusal ends silently after its message), the busy cursor
 // where the entry asks for it, then the opener, or the message that the function is not
 // available yet. Errors are shown, never thrown (it is called from slots).

@@ -1,0 +1,113 @@
+// Backup and migration on a generated library.
+//
+//   bench_maintenance SCALE [SQLITE_FILE]     (PostgreSQL from LBSYS_TEST_PG when set)
+//
+// Backup: the online backup of the SQLite library at SCALE and its verification (integrity check
+// and schema), against a plain copy of the closed file as the floor. Migration: a library of a
+// tenth of SCALE copied from SQLite into an empty PostgreSQL schema, in rows per second, with the
+// share of the time spent reading the source, in COPY, and in the check.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bench/BenchLibrary.h"
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "core/TSchema.h"
+#include "maintenance/TBackup.h"
+#include "maintenance/TMigration.h"
+
+namespace {
+
+double ms(QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+QString sqliteString(const QString& file) {
+    return QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    QTemporaryDir tmp;
+    QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath(QStringLiteral("library.db"));
+    QElapsedTimer t;
+    try {
+        TDatabase db;
+        const bool existed = QFileInfo::exists(file);
+        db.Open(sqliteString(file));
+        if (!existed || TSchema::StoredVersion(db) == 0) {
+            t.start();
+            bench::GenerateLibrary(db, scale);
+            std::printf("generated scale %.2f in %.0f ms\n", scale, ms(t));
+        }
+        db.ExecuteSql(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+        const double mib = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+
+        const QString bak = tmp.filePath(QStringLiteral("library.bak"));
+        t.start();
+        db.Engine()->BackupTo(bak);
+        const double backup = ms(t);
+        t.start();
+        const QString why = TBackup::CheckFile(db, bak);
+        const double verify = ms(t);
+        db.SetConnected(false);
+        t.start();
+        QFile::copy(file, tmp.filePath(QStringLiteral("plain.copy")));
+        const double copy = ms(t);
+        std::printf(
+            "backup (SQLite, %.0f MiB): online backup %.0f ms, verification %.0f ms%s, plain file copy "
+            "%.0f ms (ratio backup/copy %.2f)\n",
+            mib, backup, verify, why.isEmpty() ? "" : " FAILED", copy, backup / qMax(copy, 0.001));
+
+        const QString pg = qEnvironmentVariable("LBSYS_TEST_PG");
+        if (pg.isEmpty()) {
+            std::printf("migration: skipped (LBSYS_TEST_PG not set)\n");
+            return 0;
+        }
+        const double small = scale / 10.0;
+        TDatabase src;
+        src.Open(sqliteString(tmp.filePath(QStringLiteral("small.db"))));
+        bench::GenerateLibrary(src, small);
+        TDatabase target;
+        target.Open(pg);
+        target.ExecuteSql(QStringLiteral("drop schema if exists bench_migrate cascade"));
+        target.ExecuteSql(QStringLiteral("create schema bench_migrate"));
+        target.Open(pg + QStringLiteral("Search Path=bench_migrate;"));
+        qint64 rows = 0;
+        for (const auto& c : TMigration::Totals(src))
+            rows += c.sourceRows;
+        t.start();
+        TMigration::Migrate(src, target);
+        const double total = ms(t);
+        // The parts: reading the source alone, and the check alone.
+        t.start();
+        for (const QString& table : TSchema::TableNames()) {
+            TDataSet ds;
+            src.Fetch(QStringLiteral("select * from %1").arg(src.Engine()->QuoteName(table)), {}, ds, false);
+        }
+        const double read = ms(t);
+        t.start();
+        TMigration::Totals(src);
+        TMigration::Totals(target);
+        const double check = ms(t);
+        std::printf(
+            "migration (scale %.2f, %lld rows to PostgreSQL): %.0f ms, %.0f rows/s; reading the source %.0f "
+            "ms, "
+            "check %.0f ms, schema and COPY %.0f ms\n",
+            small, (long long)rows, total, double(rows) / (total / 1000.0), read, check,
+            total - read - check);
+        target.Open(pg);
+        target.ExecuteSql(QStringLiteral("drop schema if exists bench_migrate cascade"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

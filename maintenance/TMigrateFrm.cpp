@@ -1,0 +1,114 @@
+#include "maintenance/TMigrateFrm.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "admin/TOperator.h"
+#include "core/TDatabase.h"
+#include "core/TDbError.h"
+#include "core/TMessages.h"
+#include "maintenance/TMigration.h"
+#include "widgets/TzxEdit.h"
+
+TMigrateFrm::TMigrateFrm(QWidget* parent) : TADlgFrm(parent) {
+    setObjectName(QStringLiteral("MigrateFrm"));
+    setWindowTitle(QStringLiteral("迁移到服务器"));
+    auto* layout = new QVBoxLayout(Body());
+    auto* note =
+        new QLabel(QStringLiteral("把当前数据库的全部数据复制到一个空的 PostgreSQL 数据库, 核对每个表的行数和"
+                                  "键和, 然后程序改为连接该服务器. 目标数据库中已有数据时不会迁移."),
+                   Body());
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* form = new QFormLayout;
+    edtHost_ = new TzxEdit(Body());
+    edtHost_->setObjectName(QStringLiteral("edtHost"));
+    spnPort_ = new QSpinBox(Body());
+    spnPort_->setObjectName(QStringLiteral("spnPort"));
+    spnPort_->setRange(1, 65535);
+    spnPort_->setValue(5432);
+    edtDb_ = new TzxEdit(Body());
+    edtDb_->setObjectName(QStringLiteral("edtDb"));
+    edtUser_ = new TzxEdit(Body());
+    edtUser_->setObjectName(QStringLiteral("edtUser"));
+    edtPw_ = new TzxEdit(Body());
+    edtPw_->setObjectName(QStringLiteral("edtPw"));
+    edtPw_->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("服务器(&S):"), edtHost_);
+    form->addRow(QStringLiteral("端口(&P):"), spnPort_);
+    form->addRow(QStringLiteral("数据库(&D):"), edtDb_);
+    form->addRow(QStringLiteral("用户名(&U):"), edtUser_);
+    form->addRow(QStringLiteral("密码(&W):"), edtPw_);
+    layout->addLayout(form);
+    lblTable_ = new QLabel(Body());
+    layout->addWidget(lblTable_);
+    progress_ = new QProgressBar(Body());
+    progress_->setObjectName(QStringLiteral("pbTables"));
+    progress_->setValue(0);
+    layout->addWidget(progress_);
+    OkBtn()->setText(QStringLiteral("开始迁移(&O)"));
+    edtHost_->setFocus();
+    resize(440, 340);
+}
+
+void TMigrateFrm::SetServer(const QString& host, int port, const QString& database, const QString& user,
+                            const QString& password) {
+    edtHost_->setText(host);
+    spnPort_->setValue(port);
+    edtDb_->setText(database);
+    edtUser_->setText(user);
+    edtPw_->setText(password);
+}
+
+QString TMigrateFrm::ConnectionString() const {
+    return QStringLiteral("Provider=%1;Data Source=%2;Port=%3;User ID=%4;Password=%5;Initial Catalog=%6;")
+        .arg(TDatabase::kPgProvider, edtHost_->text().trimmed())
+        .arg(spnPort_->value())
+        .arg(edtUser_->text().trimmed(), edtPw_->text(), edtDb_->text().trimmed());
+}
+
+bool TMigrateFrm::CanClose() {
+    if (edtHost_->text().trimmed().isEmpty() || edtDb_->text().trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("请填写服务器和数据库名称."));
+        return false;
+    }
+    QList<TMigration::TTableCheck> checks;
+    try {
+        TDatabase target;
+        target.Open(ConnectionString());
+        checks = TMigration::Migrate(*gDatabase, target, [this](int done, int total, const QString& table) {
+            progress_->setMaximum(total);
+            progress_->setValue(done);
+            lblTable_->setText(table.isEmpty() ? QStringLiteral("核对中...")
+                                               : QStringLiteral("正在复制 %1").arg(table));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        TMigration::SwitchConfiguration(ConnectionString());
+    } catch (const TDbError& e) {
+        lblTable_->clear();
+        ShowInfo(QStringLiteral("迁移没有完成: %1").arg(e.message()));
+        return false;
+    }
+    qint64 rows = 0;
+    for (const auto& c : checks)
+        rows += c.targetRows;
+    ShowInfo(QStringLiteral("迁移完成: %1 个表, 共 %2 行, 行数和键和全部一致.\r\n程序下次启动时将连接服务器.")
+                 .arg(checks.size())
+                 .arg(rows));
+    return true;
+}
+
+void ShowMigration() {
+    CheckRight(rtBackup);
+    if (gDatabase->IsSqlServer()) {
+        ShowInfo(QStringLiteral("当前连接的已经是服务器数据库, 无需迁移."));
+        return;
+    }
+    TMigrateFrm frm;
+    frm.exec();
+}

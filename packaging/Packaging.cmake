@@ -1,0 +1,30 @@
+# Installation and the Debian package (cpack -G DEB in the build folder, or scripts/package.sh).
+# The program and its read-me files go to lib/lbsys (the program opens readme.txt beside itself),
+# a small launcher to bin, the desktop entry to the Office menu with the program's icon.
+include(GNUInstallDirs)
+# A program running from a folder .../lib/lbsys is an installed one: it keeps its data in the
+# user's own data folder (core/TConfiger.cpp).
+
+install(TARGETS lbsys RUNTIME DESTINATION lib/lbsys)
+install(FILES ui/resources/readme.txt ui/resources/whatsnew.txt DESTINATION lib/lbsys)
+install(PROGRAMS packaging/lbsys.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME lbsys)
+install(FILES packaging/lbsys.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ui/resources/icons/book.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME lbsys.svg)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lbsys)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "澄谷软件")
+set(CPACK_PACKAGE_CONTACT "澄谷软件 <support@chenggu.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "澄谷图书管理系统 - library management for small libraries")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# Libraries the program links come from dpkg-shlibdeps; what it loads at run time is named here:
+# the SQL drivers, Qt's Chinese texts, a CJK font, and the server's dump tools for backups.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, fonts-noto-cjk, postgresql-client, qt6-qpa-plugins, libqt6svg6")
+include(CPack)

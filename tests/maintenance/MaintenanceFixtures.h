@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDatabase;
+
+namespace maintfix {
+
+// Every row of every table of the system (and the schema version), each table's rows sorted, as
+// text: two databases with the same snapshot hold the same data.
+QStringList Snapshot(TDatabase& db);
+// A small library: readers, books, journals, loans (some still out), fines, charges, a write-off
+// with its fine, a photo, a tool and a report layout, with counters that agree with the loans.
+void SmallLibrary(TDatabase& db);
+
+}  // namespace maintfix

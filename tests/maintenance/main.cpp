@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "tests/support/TestSupport.h"
+
+QObject* makeBackupTests();
+QObject* makeClearingTests();
+QObject* makeToolsTests();
+QObject* makeExtrasTests();
+QObject* makeMigrationTests();
+
+LBSYS_TEST_MAIN(makeBackupTests, makeClearingTests, makeToolsTests, makeExtrasTests, makeMigrationTests)

@@ -1,0 +1,244 @@
+// Backups written with the engine's own means, checked before a restore replaces anything, and
+// the automatic backup of the plan.
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/TDatabase.h"
+#include "core/TDbError.h"
+#include "core/TSchema.h"
+#include "maintenance/TBackup.h"
+#include "tests/maintenance/MaintenanceFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using testsupport::TestDatabase;
+
+namespace {
+
+QString restoreError(const QString& file) {
+    try {
+        TBackup::RestoreFrom(*gDatabase, file);
+    } catch (const TDbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+void addReader(TDatabase& db, int id) {
+    db.ExecuteSql(
+        QStringLiteral("insert into readers(Id, Code, Name, KindId) values (:Id, :Code, '新读者', 1)"),
+        {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), QStringLiteral("N%1").arg(id))});
+}
+
+}  // namespace
+
+class BackupTests : public QObject {
+    Q_OBJECT
+private slots:
+    void goodBackupRestoresExactly() {
+        TestDatabase db;
+        maintfix::SmallLibrary(*gDatabase);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("good.bak"));
+        TBackup::BackupTo(*gDatabase, file);
+        QVERIFY(TBackup::CheckFile(*gDatabase, file).isEmpty());
+        const QStringList before = maintfix::Snapshot(*gDatabase);
+
+        gDatabase->ExecuteSql(QStringLiteral("delete from fines"));
+        gDatabase->ExecuteSql(QStringLiteral("update readers set Deposit=0"));
+        gDatabase->ExecuteSql(QStringLiteral("update readersphoto set Photo=null"));
+        addReader(*gDatabase, 9);
+        QVERIFY(maintfix::Snapshot(*gDatabase) != before);
+
+        TBackup::RestoreFrom(*gDatabase, file);
+        QCOMPARE(maintfix::Snapshot(*gDatabase), before);
+        // The restored database works on: new tools are numbered after the restored ones.
+        gDatabase->ExecuteSql(QStringLiteral(
+            "insert into link(GroupId, Title, lpFile, lpParameters, Note) values (0, 'x', 'y', '', '')"));
+        QCOMPARE(gDatabase->Value(QStringLiteral("select count(*) from link")).toInt(), 2);
+        // Writing a backup over an older one of the same name replaces it.
+        TBackup::BackupTo(*gDatabase, file);
+        QVERIFY(TBackup::CheckFile(*gDatabase, file).isEmpty());
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+    }
+
+    void backupWhileWriteTransactionOpenElsewhere() {
+        TestDatabase db;
+        maintfix::SmallLibrary(*gDatabase);
+        const QStringList committed = maintfix::Snapshot(*gDatabase);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("busy.bak"));
+        {
+            TDatabase other;
+            other.Open(db.ConnectionString());
+            TTransaction tx(other);
+            addReader(other, 10);
+            other.ExecuteSql(
+                QStringLiteral("update books set QtyLib=QtyLib-1, QtyLoan=QtyLoan+1 where Id=1"));
+            TBackup::BackupTo(*gDatabase, file);
+            tx.Commit();
+        }
+        QVERIFY(maintfix::Snapshot(*gDatabase) != committed);
+        TBackup::RestoreFrom(*gDatabase, file);
+        // The copy holds the state before the other transaction, none of its half.
+        QCOMPARE(maintfix::Snapshot(*gDatabase), committed);
+    }
+
+    void badFilesAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated") << "truncated"
+                                   << "";
+        QTest::newRow("garbage") << "garbage"
+                                 << "";
+        QTest::newRow("empty") << "empty"
+                               << "";
+        QTest::newRow("missing") << "missing"
+                                 << "找不到文件";
+        QTest::newRow("foreign") << "foreign"
+                                 << "不是本系统的数据库备份";
+        QTest::newRow("newer") << "newer"
+                               << "比本程序";
+    }
+
+    void badFilesAreRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bad.bak"));
+        if (kind == QLatin1String("foreign")) {
+            // A database of another program: tables of its own, none of this system's.
+            auto other = TestDatabase::Empty();
+            gDatabase->ExecuteSql(
+                QStringLiteral("create table staff (Id integer primary key, Name varchar(20))"));
+            gDatabase->ExecuteSql(QStringLiteral("insert into staff(Id, Name) values (1, '王五')"));
+            gDatabase->Engine()->BackupTo(file);
+        }
+        TestDatabase db;
+        maintfix::SmallLibrary(*gDatabase);
+        for (int id = 100; id < 400; ++id)
+            addReader(*gDatabase, id);
+        if (kind == QLatin1String("truncated")) {
+            TBackup::BackupTo(*gDatabase, file);
+            QFile f(file);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (kind == QLatin1String("garbage")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray bytes(64 * 1024, '\0');
+            for (char& c : bytes)
+                c = char(QRandomGenerator::global()->bounded(256));
+            f.write(bytes);
+        } else if (kind == QLatin1String("empty")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("newer")) {
+            // A backup written by a later program: its schema version is above ours.
+            gDatabase->ExecuteSql(QStringLiteral("update schemaversion set Version=:V"),
+                                  {DBParam(QStringLiteral("V"), TSchema::CurrentVersion() + 1)});
+            gDatabase->Engine()->BackupTo(file);
+            gDatabase->ExecuteSql(QStringLiteral("update schemaversion set Version=:V"),
+                                  {DBParam(QStringLiteral("V"), TSchema::CurrentVersion())});
+        }
+        const QStringList before = maintfix::Snapshot(*gDatabase);
+        const QString error = restoreError(file);
+        QVERIFY2(error.startsWith(QStringLiteral("该文件不能用于恢复")), qPrintable(error));
+        if (!reason.isEmpty()) QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(maintfix::Snapshot(*gDatabase), before);
+        // The connection is still the one it was: writing works.
+        addReader(*gDatabase, 500);
+    }
+
+    void backupThatFailsItsCheckIsNotKept() {
+        TestDatabase db;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("missing-folder/sub/x.bak"));
+        // A folder that does not exist yet is made.
+        TBackup::BackupTo(*gDatabase, file);
+        QVERIFY(QFile::exists(file));
+        const QString blocked = dir.filePath(QStringLiteral("plain-file"));
+        QFile f(blocked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(TDbError, TBackup::BackupTo(*gDatabase, blocked + QStringLiteral("/x.bak")));
+    }
+
+    void settingsStoreFolderWithSeparator_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no separator") << "/srv/bak"
+                                      << "/srv/bak/";
+        QTest::newRow("separator") << "/srv/bak/"
+                                   << "/srv/bak/";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void settingsStoreFolderWithSeparator() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TestDatabase db;
+        TBackup::Save(*gDatabase, {TBackup::bpMonday, typed, 3});
+        const TBackup::TSettings s = TBackup::Load(*gDatabase);
+        QCOMPARE(s.typeId, int(TBackup::bpMonday));
+        QCOMPARE(s.backDir, stored);
+        QCOMPARE(s.keep, 3);
+    }
+
+    void autoBackupFollowsPlan_data() {
+        QTest::addColumn<int>("plan");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("made");
+        const QDate monday(2013, 3, 25), tuesday(2013, 3, 26), first(2013, 4, 1), second(2013, 4, 2);
+        QTest::newRow("none") << 0 << monday << false;
+        QTest::newRow("every exit") << 1 << tuesday << true;
+        QTest::newRow("monday on tuesday") << 2 << tuesday << false;
+        QTest::newRow("monday on monday") << 2 << monday << true;
+        QTest::newRow("first on second") << 3 << second << false;
+        QTest::newRow("first on first") << 3 << first << true;
+        QTest::newRow("unknown plan") << 7 << first << false;
+    }
+
+    void autoBackupFollowsPlan() {
+        QFETCH(int, plan);
+        QFETCH(QDate, day);
+        QFETCH(bool, made);
+        TestDatabase db;
+        QTemporaryDir dir;
+        TBackup::Save(*gDatabase, {plan, dir.path(), 0});
+        const QString file = TBackup::AutoBackup(*gDatabase, QDateTime(day, QTime(17, 30)));
+        QCOMPARE(!file.isEmpty(), made);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(files,
+                 made ? QStringList{QStringLiteral("bak%1.bak").arg(day.toString(QStringLiteral("yyyyMMdd")))}
+                      : QStringList());
+        if (made) {
+            // A second exit that day replaces the day's file.
+            TBackup::AutoBackup(*gDatabase, QDateTime(day, QTime(18, 0)));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+        }
+    }
+
+    void autoBackupKeepsNewest() {
+        TestDatabase db;
+        QTemporaryDir dir;
+        // A file of the operator's own in the folder is never touched.
+        QFile own(dir.filePath(QStringLiteral("bakmine.bak")));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        TBackup::Save(*gDatabase, {TBackup::bpEveryExit, dir.path(), 2});
+        const QDate day(2013, 3, 26);
+        for (const QTime t : {QTime(8, 0), QTime(12, 0), QTime(17, 0)})
+            TBackup::AutoBackup(*gDatabase, QDateTime(day, t));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"bak20130326-120000.bak", "bak20130326-170000.bak", "bakmine.bak"}));
+    }
+};
+
+QObject* makeBackupTests() {
+    return new BackupTests;
+}
+
+#include "tst_backup.moc"
