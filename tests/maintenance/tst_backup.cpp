@@ -34,7 +34,7 @@ void addReader(TDatabase& db, int id) {
 
 }  // namespace
 
-class BackupTests : public QObject {
+class BackupTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void goodBackupRestoresExactly() {

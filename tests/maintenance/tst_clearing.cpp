@@ -55,7 +55,7 @@ const QStringList kKept = {"operator", "keyvalue", "options",     "Company",    
 
 }  // namespace
 
-class ClearingTests : public QObject {
+class ClearingTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void rangeLeavesCountersConsistent_data() {

@@ -59,7 +59,7 @@ const QString kRule = QString(45, u'-') + QStringLiteral("\r\n");
 
 }  // namespace
 
-class ExtrasTests : public QObject {
+class ExtrasTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void tipsCanAllBeSeen() {

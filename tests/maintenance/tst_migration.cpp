@@ -36,7 +36,7 @@ QStringList withoutVersion(QStringList snapshot) {
 
 }  // namespace
 
-class MigrationTests : public QObject {
+class MigrationTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void copiesEveryValue() {

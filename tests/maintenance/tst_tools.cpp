@@ -49,7 +49,7 @@ public:
 
 }  // namespace
 
-class ToolsTests : public QObject {
+class ToolsTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void initTestCase() { RegisterMaintenanceActions(); }
