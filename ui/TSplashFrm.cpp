@@ -1,6 +1,8 @@
 #include "ui/TSplashFrm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,6 +45,16 @@ TSplashFrm::TSplashFrm(QWidget* parent)
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     gSplash = this;
+    qApp->installEventFilter(this);
+}
+
+bool TSplashFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TSplashFrm::~TSplashFrm() {
@@ -60,5 +72,6 @@ TSplashFrm* TSplashFrm::Instance() {
 void ShowSplashHint(const QString& text) {
     if (!gSplash) return;
     gSplash->hint_->setText(text.isEmpty() ? gSplash->hint_->text() + u'.' : text);
+    if (!gSplash->isVisible()) gSplash->show();
     gSplash->hint_->repaint();
 }

@@ -5,7 +5,9 @@
 class QLabel;
 
 // The borderless window shown while the program starts: a picture (splash.jpg in the program's
-// folder, when there is one) and one hint line.
+// folder, when there is one) and one hint line. It never covers a message: whenever another window
+// of the program opens (a message box, the connection window) the splash steps aside, and the next
+// hint brings it back.
 class TSplashFrm : public QWidget {
     Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
     QString Hint() const;
     QLabel* Picture() const { return picture_; }
     static TSplashFrm* Instance();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend void ShowSplashHint(const QString& text);

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "admin/TOperator.h"
@@ -42,6 +43,7 @@ namespace {
 // Grid of the desktop for icons that would land exactly on one another.
 constexpr int kCellWidth = 110;
 constexpr int kCellHeight = 90;
+constexpr int kFirstLayoutWidth = 1024;
 
 }  // namespace
 
@@ -329,7 +331,11 @@ void TmainFrm::FillDesktop() {
     desktop_->doItemsLayout();
     QList<QPoint> taken;
     // Before the window is first shown the view is not laid out yet: the window's width serves.
-    const int columns = std::max(1, (std::max(desktop_->viewport()->width(), width()) - 10) / kCellWidth);
+    // Icons never placed fit a window 1024 pixels wide, so that a first arrangement made on a
+    // wide screen is still whole on a small one.
+    const int room = std::min(std::max(desktop_->viewport()->width(), width()), kFirstLayoutWidth) -
+                     desktop_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 10;
+    const int columns = std::max(1, room / kCellWidth);
     int next = 0;
     for (int i = 0; i < desktop_->count(); ++i) {
         QListWidgetItem* item = desktop_->item(i);
@@ -391,7 +397,7 @@ void TmainFrm::SaveDesktopLayout() {
         TOperator::SaveMenus(layoutOwner_, layout_.Text());
     } catch (const TDbError& e) {
         // The shut-down goes on; the operator learns that the arrangement was not kept.
-        ShowError(e.message());
+        ShowError(DbErrorText(e));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/TmainFrm.h"
 #include "ui/Tmall.h"
 #include "widgets/TQtMessages.h"
+#include "widgets/TTranslations.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void FreeGlobals() {
 
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
+    InstallChineseTranslations();
     TQtMessages messages;
     SetMessageHandler(&messages);
     CreateGlobals();

@@ -25,6 +25,25 @@ TADlgFrm::TADlgFrm(QWidget* parent) : TaFrm(parent), body_(new QWidget(this)) {
     connect(helpBtn_, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
 }
 
+void TADlgFrm::showEvent(QShowEvent* event) {
+    if (!buttonsLast_) {
+        // The buttons were made before the window's fields: put them after the fields in Tab order.
+        buttonsLast_ = true;
+        QWidget* last = nullptr;
+        // The last field that takes the focus itself (the inner editor of a drop-down passes it on).
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+            if (isAncestorOf(w) && w != okBtn_ && w != cancelBtn_ && w != helpBtn_ &&
+                w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+                last = w;
+        if (last) {
+            QWidget::setTabOrder(last, okBtn_);
+            QWidget::setTabOrder(okBtn_, cancelBtn_);
+            QWidget::setTabOrder(cancelBtn_, helpBtn_);
+        }
+    }
+    TaFrm::showEvent(event);
+}
+
 void TADlgFrm::accept() {
     if (CanClose()) TaFrm::accept();
 }

@@ -7,7 +7,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 
 // Base of dialogs: the window's own controls in Body(), then "确定(&O)", "取消" (also Escape)
-// and "帮助". OK closes only when CanClose() agrees.
+// and "帮助". OK closes only when CanClose() agrees. Tab reaches the buttons after the fields.
 class TADlgFrm : public TaFrm {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     void accept() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     // The window's close check for OK: false keeps the dialog open.
     virtual bool CanClose() { return true; }
 
@@ -31,4 +33,5 @@ private:
     QPushButton* okBtn_;
     QPushButton* cancelBtn_;
     QPushButton* helpBtn_;
+    bool buttonsLast_ = false;
 };

@@ -1,7 +1,10 @@
 #include "widgets/THelpFrm.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -18,6 +21,27 @@ THelpFrm::THelpFrm(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new 
     layout->addWidget(browser_);
     browser_->setOpenExternalLinks(true);
     resize(720, 560);
+}
+
+QPoint THelpFrm::BesidePlacement(const QRect& owner, const QSize& size, const QRect& screen) {
+    int left;
+    if (owner.right() + 1 + size.width() <= screen.right() + 1)
+        left = owner.right() + 1;
+    else if (owner.left() - size.width() >= screen.left())
+        left = owner.left() - size.width();
+    else
+        left = screen.right() + 1 - size.width();
+    const int top =
+        qBound(screen.top(), owner.top(), qMax(screen.top(), screen.bottom() + 1 - size.height()));
+    return {qMax(screen.left(), left), top};
+}
+
+void THelpFrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void THelpFrm::ShowTopic(const QString& topic) {
@@ -39,9 +63,22 @@ THelpFrm* THelpFrm::Instance() {
 }
 
 void ShowHelpTopic(const QString& topic) {
+    // A modal dialog blocks every window but its own: the help window becomes the dialog's so that
+    // it can be used while the dialog waits.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (gHelp && gHelp->parentWidget() != modal) {
+        gHelp->hide();
+        gHelp->setParent(modal, Qt::Window);
+    }
     if (!gHelp) {
-        gHelp = new THelpFrm;
+        gHelp = new THelpFrm(modal);
         gHelp->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (modal && !gHelp->isVisible()) {
+        QScreen* screen = modal->screen();
+        if (screen)
+            gHelp->move(THelpFrm::BesidePlacement(modal->frameGeometry(), gHelp->frameGeometry().size(),
+                                                  screen->availableGeometry()));
     }
     gHelp->ShowTopic(topic);
 }

@@ -1,12 +1,16 @@
 #include "widgets/TaFrm.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScreen>
 
 #include "widgets/THelpFrm.h"
+#include "widgets/TzxFocus.h"
 
-TaFrm::TaFrm(QWidget* parent) : QDialog(parent) {}
+TaFrm::TaFrm(QWidget* parent) : QDialog(parent) {
+    FollowFocusColour();
+}
 
 QString TaFrm::HelpTopic() const {
     const QString name = objectName();
@@ -27,6 +31,13 @@ QPoint TaFrm::PointerPlacement(const QPoint& pointer, const QSize& window, const
     return {left, top};
 }
 
+void TaFrm::hideEvent(QHideEvent* event) {
+    // A window opened again starts from its first field, not from the button that closed it.
+    if (!event->spontaneous())
+        if (QWidget* focus = focusWidget()) focus->clearFocus();
+    QDialog::hideEvent(event);
+}
+
 void TaFrm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         ShowHelpTopic();
@@ -41,6 +52,12 @@ void TaFrm::keyPressEvent(QKeyEvent* event) {
 
 void TaFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        // A field the window chose stays; otherwise typing goes to the first field.
+        QWidget* focus = focusWidget();
+        if (!focus || qobject_cast<QAbstractButton*>(focus))
+            if (QWidget* first = FirstField(this)) first->setFocus(Qt::OtherFocusReason);
+    }
     QScreen* screen = this->screen();
     if (!screen || position_ == poDesigned) return;
     const QRect area = screen->geometry();

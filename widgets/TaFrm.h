@@ -4,7 +4,9 @@
 
 // Base of the system's windows: F1 shows the window's help topic; a window is shown centred on
 // the mouse pointer (kept on the screen) unless it asks to be centred on the screen; optionally
-// Enter and Shift+Enter move the focus like Tab and Shift+Tab.
+// Enter and Shift+Enter move the focus like Tab and Shift+Tab. Each time the window opens, the
+// focus is on its first field unless the window put it on a field itself before showing; the
+// focused field is coloured (FollowFocusColour).
 class TaFrm : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TPosition position_ = poMousePointer;

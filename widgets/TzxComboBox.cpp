@@ -6,7 +6,7 @@
 #include "widgets/TzxFocus.h"
 
 TzxComboBox::TzxComboBox(QWidget* parent) : QComboBox(parent) {
-    SetBaseColor(this, Qt::white);
+    FollowFocusColour();
 }
 
 void TzxComboBox::SetEditable(bool editable) {
@@ -29,16 +29,4 @@ void TzxComboBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QComboBox::keyPressEvent(event);
-}
-
-void TzxComboBox::focusInEvent(QFocusEvent* event) {
-    SetBaseColor(this, QColor(0, 255, 255));
-    if (lineEdit()) SetBaseColor(lineEdit(), QColor(0, 255, 255));
-    QComboBox::focusInEvent(event);
-}
-
-void TzxComboBox::focusOutEvent(QFocusEvent* event) {
-    SetBaseColor(this, Qt::white);
-    if (lineEdit()) SetBaseColor(lineEdit(), Qt::white);
-    QComboBox::focusOutEvent(event);
 }

@@ -23,6 +23,7 @@ TzxDateTimePicker::TzxDateTimePicker(QWidget* parent)
     edit_->installEventFilter(this);
     setFocusProxy(edit_);
     SetBaseColor(edit_, Qt::white);
+    FollowFocusColour();
     connect(check_, &QCheckBox::toggled, this, &TzxDateTimePicker::Changed);
     connect(edit_, &QDateTimeEdit::dateTimeChanged, this, &TzxDateTimePicker::Changed);
 }
@@ -74,8 +75,6 @@ void TzxDateTimePicker::SetAsDate(const QVariant& value) {
 
 bool TzxDateTimePicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
-        if (event->type() == QEvent::FocusIn) SetBaseColor(edit_, QColor(0, 255, 255));
-        if (event->type() == QEvent::FocusOut) SetBaseColor(edit_, Qt::white);
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -30,7 +30,9 @@ QString numberText(double value) {
 
 }  // namespace
 
-TzxEdit::TzxEdit(QWidget* parent) : QLineEdit(parent) {}
+TzxEdit::TzxEdit(QWidget* parent) : QLineEdit(parent) {
+    FollowFocusColour();
+}
 
 bool TzxEdit::AcceptsChar(TEditType type, const QString& text, QChar c) {
     switch (type) {
@@ -60,19 +62,6 @@ void TzxEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
-}
-
-void TzxEdit::focusInEvent(QFocusEvent* event) {
-    normal_ = palette();
-    QPalette p = normal_;
-    p.setColor(QPalette::Base, isReadOnly() ? ColorOnReadOnly : ColorOnEnter);
-    setPalette(p);
-    QLineEdit::focusInEvent(event);
-}
-
-void TzxEdit::focusOutEvent(QFocusEvent* event) {
-    setPalette(normal_);
-    QLineEdit::focusOutEvent(event);
 }
 
 double TzxEdit::AsDouble() const {

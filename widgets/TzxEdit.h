@@ -21,7 +21,8 @@ private:
 
 enum TEditType { etFree, etNumber, etInteger };
 
-// The edit field of every window: coloured while focused (aqua, yellow when read-only), Enter and
+// The edit field of every window: coloured while focused (aqua, yellow when read-only: the shared
+// focus rule of TzxFocus.h), Enter and
 // Shift+Enter move the focus, number and integer fields refuse other keys, and the value is read
 // and written as number, date or variant in the system's formats.
 class TzxEdit : public QLineEdit {
@@ -31,8 +32,6 @@ public:
 
     Qt::Alignment Alignment() const { return alignment(); }
     void SetAlignment(Qt::Alignment a) { setAlignment(a); }
-    QColor ColorOnEnter = QColor(0, 255, 255);
-    QColor ColorOnReadOnly = QColor(255, 255, 0);
     bool TabOnEnter = true;
     TEditType EditType = etFree;
 
@@ -55,9 +54,4 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    QPalette normal_;
 };

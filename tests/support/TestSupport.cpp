@@ -14,6 +14,7 @@
 #include "core/TMessages.h"
 #include "core/TSchema.h"
 #include "tests/support/ModalScript.h"
+#include "widgets/TTranslations.h"
 
 namespace testsupport {
 
@@ -168,6 +169,8 @@ int RunTests(int argc, char** argv, const std::vector<std::function<QObject*()>>
     HomeDir();
     SetMessageHandler(&gStrictMessages);
     InstallModalWatcher();
+    // The tests see the windows as the program shows them: with Qt's texts in Chinese.
+    InstallChineseTranslations();
     int failed = 0;
     for (const auto& make : makers) {
         std::unique_ptr<QObject> test(make());

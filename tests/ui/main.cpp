@@ -7,6 +7,7 @@ QObject* makeLoginTests();
 QObject* makeOperatorWindowTests();
 QObject* makeWindowTests();
 QObject* makeMainWindowTests();
+QObject* makeFirstUseTests();
 
 LBSYS_TEST_MAIN(makeConnectionTests, makeLoginTests, makeOperatorWindowTests, makeWindowTests,
-                makeMainWindowTests)
+                makeMainWindowTests, makeFirstUseTests)

@@ -181,6 +181,7 @@ private slots:
         Globals g;
         addOperator(QStringLiteral("clerk"), QString());
         TmainFrm frm;
+        frm.resize(1600, 900);  // a wide screen
         frm.show();
         QVERIFY(loginAs(frm, QStringLiteral("clerk")));
         QStringList names;
@@ -194,11 +195,13 @@ private slots:
         QCOMPARE(strip, (QStringList{"图书资料", "期刊资料", "读者资料", "读者类别", "中图分类"}));
         QCOMPARE(frm.HintLine1(), QStringLiteral("clerk: 您好! 欢迎您使用本系统."));
         QCOMPARE(frm.HintLine2(), QStringLiteral("请从桌面或菜单中选择您要的操作."));
-        // Never arranged: the layout holds (10,10) for every icon, and none hides another.
+        // Never arranged: the layout holds (10,10) for every icon, none hides another, and all of
+        // them fit a window 1024 pixels wide.
         QSet<QPair<int, int>> spots;
         for (const QString& name : DesktopActionNames()) {
             QCOMPARE(frm.Layout().Position(name), QPoint(10, 10));
             spots.insert({iconAt(frm, name).x(), iconAt(frm, name).y()});
+            QVERIFY2(frm.Desktop()->visualItemRect(desktopItem(frm, name)).right() < 1024, qPrintable(name));
         }
         QCOMPARE(spots.size(), DesktopActionNames().size());
         QCOMPARE(iconAt(frm, "LoanAction1"), QPoint(10, 10));

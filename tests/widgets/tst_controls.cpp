@@ -1,20 +1,65 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "core/TDatabase.h"
+#include "core/TDbError.h"
+#include "core/TMessages.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/TADlgFrm.h"
+#include "widgets/TGuard.h"
 #include "widgets/THelpFrm.h"
 #include "widgets/TaFrm.h"
 #include "widgets/TzxComboBox.h"
 #include "widgets/TzxDateTimePicker.h"
 #include "widgets/TzxEdit.h"
 #include "widgets/TzxListView.h"
+
+namespace {
+
+const QColor kAqua(0, 255, 255);
+
+// A dialog of the system with a label and three fields in its body.
+struct FieldsDialog {
+    TADlgFrm dialog;
+    QLineEdit* name;
+    TzxEdit* code;
+    TzxComboBox* kind;
+    FieldsDialog() {
+        auto* layout = new QVBoxLayout(dialog.Body());
+        layout->addWidget(new QLabel(QStringLiteral("名称")));
+        name = new QLineEdit;
+        code = new TzxEdit;
+        kind = new TzxComboBox;
+        kind->SetEditable(true);
+        layout->addWidget(name);
+        layout->addWidget(code);
+        layout->addWidget(kind);
+    }
+    bool open() {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        return QTest::qWaitForWindowActive(&dialog);
+    }
+};
+
+QColor base(QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
+
+}  // namespace
 
 // The base windows and input controls: key rules, conversions, placement, help.
 class ControlTests : public testsupport::TestCase {
@@ -170,6 +215,152 @@ private slots:
         c->setReadOnly(true);
         c->setFocus();
         QCOMPARE(c->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+
+    // Qt's own texts read in Chinese: standard buttons, a text field's context menu.
+    void qtTextsInChinese() {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+        QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
+        QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
+        QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Close);
+        QVERIFY(buttons.button(QDialogButtonBox::Save)->text().startsWith(QStringLiteral("保存")));
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) captions << a->text();
+        QVERIFY2(captions.filter(QStringLiteral("复制")).size() == 1, qPrintable(captions.join(u' ')));
+        QVERIFY2(captions.filter(QStringLiteral("粘贴")).size() == 1, qPrintable(captions.join(u' ')));
+    }
+
+    // A database error reaches the operator in Chinese with the engine's own text below it; the
+    // system's own Chinese messages are shown as they are.
+    void databaseErrorBox() {
+        testsupport::TestDatabase db;
+        TRecordingMessages boxes;
+        QVERIFY(!Guarded([] { gDatabase->ExecuteSql(QStringLiteral("select * from NoSuchTable")); }));
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QStringList lines = boxes.boxes[0].text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(boxes.boxes[0].text));
+        QCOMPARE(lines[0], QStringLiteral("数据库操作失败,数据库的提示如下:"));
+        QVERIFY2(lines[1].contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive), qPrintable(lines[1]));
+
+        const TDbError lost(TDbError::Kind::Connection, QStringLiteral("server closed the connection"));
+        QCOMPARE(DbErrorText(lost),
+                 QStringLiteral("数据库连接失败,数据库的提示如下:\r\nserver closed the connection"));
+        const TDbError own(TDbError::Kind::Statement,
+                           QStringLiteral("公司信息没有保存,请重试.\r\nupdate Company"));
+        QCOMPARE(DbErrorText(own), own.message());
+    }
+
+    // Every dialog opens with the focus on its first field, whatever was focused when it last
+    // closed; a field the window chose itself keeps the focus; Tab reaches the buttons last.
+    void dialogOpensOnFirstField() {
+        FieldsDialog d;
+        QVERIFY(d.open());
+        QCOMPARE(QApplication::focusWidget(), d.name);
+        d.kind->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.dialog.OkBtn());
+        d.dialog.OkBtn()->click();
+        QVERIFY(!d.dialog.isVisible());
+        QVERIFY(d.open());
+        QCOMPARE(QApplication::focusWidget(), d.name);
+        d.dialog.hide();
+
+        d.code->setFocus();
+        QVERIFY(d.open());
+        QCOMPARE(QApplication::focusWidget(), d.code);
+    }
+
+    // The focus colour follows the focus, on the system's controls and on plain fields alike,
+    // and leaves no field coloured after it moved on.
+    void focusColourFollowsFocus() {
+        FieldsDialog d;
+        const QColor normal = base(d.name);
+        QVERIFY(d.open());
+        QCOMPARE(base(d.name), kAqua);
+        QTest::keyClick(d.name, Qt::Key_Tab);
+        QCOMPARE(base(d.code), kAqua);
+        QCOMPARE(base(d.name), normal);
+        QTest::keyClick(d.code, Qt::Key_Return);  // Enter moves on as Tab does
+        QCOMPARE(base(d.kind), kAqua);
+        QCOMPARE(base(d.code), normal);
+        d.dialog.CancelBtn()->setFocus();
+        for (QWidget* w : std::initializer_list<QWidget*>{d.name, d.code, d.kind})
+            QCOMPARE(base(w), normal);
+        d.code->setReadOnly(true);
+        d.code->setFocus();
+        QCOMPARE(base(d.code), QColor(255, 255, 0));
+        d.dialog.hide();
+        QCOMPARE(base(d.code), normal);
+    }
+
+    // Help asked for in a modal dialog can be used while the dialog waits: it is not blocked,
+    // opens beside the dialog, and Escape closes it without closing the dialog.
+    void helpFromModalDialog() {
+        // Whether the help window is blocked by the modal dialog, as Qt last told it.
+        bool blocked = false;
+        struct BlockWatch : QObject {
+            bool* blocked;
+            explicit BlockWatch(bool* b) : blocked(b) {}
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (qobject_cast<THelpFrm*>(o) && e->type() == QEvent::WindowBlocked) *blocked = true;
+                if (qobject_cast<THelpFrm*>(o) && e->type() == QEvent::WindowUnblocked) *blocked = false;
+                return false;
+            }
+        } watch(&blocked);
+        qApp->installEventFilter(&watch);
+        // Small windows, so that both fit side by side on the test screen.
+        ShowHelpTopic(QStringLiteral("main"));
+        THelpFrm::Instance()->resize(300, 200);
+        THelpFrm::Instance()->hide();
+        TADlgFrm dialog;
+        dialog.setObjectName(QStringLiteral("BookEditFrm"));
+        dialog.SetPosition(TaFrm::poDesigned);
+        dialog.setGeometry(20, 20, 200, 150);
+        bool helpShown = false, helpBlocked = true, besideDialog = false, dialogOpenAfterEscape = false,
+             helpClosed = false;
+        testsupport::ModalScript script{[&](QDialog*) {
+            QTest::keyClick(&dialog, Qt::Key_F1);
+            THelpFrm* help = THelpFrm::Instance();
+            helpShown = help && help->isVisible();
+            helpBlocked = blocked;
+            if (helpShown) {
+                const QRect d = dialog.frameGeometry();
+                const QRect h = help->frameGeometry();
+                besideDialog = !d.intersects(h);
+                QTest::keyClick(help->Browser(), Qt::Key_Escape);
+                helpClosed = !THelpFrm::Instance() || !THelpFrm::Instance()->isVisible();
+            }
+            dialogOpenAfterEscape = dialog.isVisible();
+            dialog.reject();
+        }};
+        dialog.exec();
+        qApp->removeEventFilter(&watch);
+        QVERIFY(helpShown);
+        QVERIFY(!helpBlocked);
+        QVERIFY(besideDialog);
+        QVERIFY(helpClosed);
+        QVERIFY(dialogOpenAfterEscape);
+    }
+
+    void besidePlacement_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QPoint>("expected");
+        // A 400x300 help window on a 1280x800 screen.
+        QTest::newRow("room on the right") << QRect(100, 100, 300, 200) << QPoint(400, 100);
+        QTest::newRow("room on the left only") << QRect(800, 100, 300, 200) << QPoint(400, 100);
+        QTest::newRow("no room: against the right edge") << QRect(200, 100, 800, 200) << QPoint(880, 100);
+        QTest::newRow("kept above the bottom") << QRect(100, 700, 300, 90) << QPoint(400, 500);
+    }
+    void besidePlacement() {
+        QFETCH(QRect, owner);
+        QFETCH(QPoint, expected);
+        QCOMPARE(THelpFrm::BesidePlacement(owner, QSize(400, 300), QRect(0, 0, 1280, 800)), expected);
     }
 
     void pointerPlacement_data() {

@@ -13,6 +13,7 @@
 #include "core/TDbError.h"
 #include "core/TMessages.h"
 #include "ui/admin/TOperatorEditorFrm.h"
+#include "widgets/TGuard.h"
 
 TOperatorsFrm::TOperatorsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
     setObjectName(QStringLiteral("OperatorsFrm"));
@@ -97,7 +98,7 @@ void TOperatorsFrm::EditSelected() {
                                  editor_->EmpName());
             return;
         } catch (const TDbError& e) {
-            ShowInfo(e.message());
+            ShowInfo(DbErrorText(e));
         }
     }
 }
@@ -112,7 +113,7 @@ void TOperatorsFrm::AddOperator() {
             list_->addItem(editor_->UserId());
             return;
         } catch (const TDbError& e) {
-            ShowInfo(e.message());
+            ShowInfo(DbErrorText(e));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "admin/TOperator.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
 
 TPasswordChangerFrm::TPasswordChangerFrm(QWidget* parent) : TADlgFrm(parent) {
@@ -65,7 +66,7 @@ void ChangePassword() {
             ShowInfo(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
             return;
         } catch (const TDbError& e) {
-            ShowInfo(e.message());
+            ShowInfo(DbErrorText(e));
         }
     }
 }
