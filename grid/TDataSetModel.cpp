@@ -5,6 +5,7 @@
 
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "widgets/TGuard.h"
 
 using sorttext::TSortDir;
 
@@ -160,7 +161,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     } catch (const TDbError& e) {
         // A value that does not fit the field: the row keeps what it had.
         dataSet_->Cancel();
-        ShowError(e.message());
+        ShowError(DbErrorText(e));
         return false;
     }
     emit dataChanged(index, index);

@@ -9,18 +9,28 @@ namespace gridexport {
 
 namespace {
 
-// The spreadsheet holds at most this many characters in a cell; longer texts are cut there
-// rather than losing the whole export.
-constexpr int kMaxCellChars = 32767;
 constexpr int kMaxSheetRows = 1048576;
 
-QByteArray cellBytes(const QString& text) {
-    return text.size() > kMaxCellChars ? text.left(kMaxCellChars).toUtf8() : text.toUtf8();
+// The cell's text as the workbook takes it: longer texts are cut to what a cell holds (counted in
+// characters, a surrogate pair being one) rather than losing the whole export.
+QByteArray cellBytes(const QString& text, int* cut) {
+    if (text.size() <= kMaxCellChars) return text.toUtf8();
+    int units = 0;
+    int chars = 0;
+    while (units < text.size() && chars < kMaxCellChars) {
+        units += (text[units].isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+        ++chars;
+    }
+    if (units < text.size()) ++*cut;
+    return QStringView(text).left(units).toUtf8();
 }
 
 }  // namespace
 
-QString WriteXlsx(const TDataSet& dataSet, const TExportColumns& columns, const QString& path) {
+QString WriteXlsx(const TDataSet& dataSet, const TExportColumns& columns, const QString& path,
+                  int* cutCells) {
+    int cut = 0;
+    if (cutCells) *cutCells = 0;
     const int rows = dataSet.Active() ? dataSet.RecordCount() : 0;
     if (rows + 1 > kMaxSheetRows) return QStringLiteral("记录数 %1 超过了Excel工作表的最大行数.").arg(rows);
     const QByteArray file = QFile::encodeName(path);
@@ -41,15 +51,17 @@ QString WriteXlsx(const TDataSet& dataSet, const TExportColumns& columns, const 
         err = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, text);
     }
     for (size_t c = 0; c < columns.size() && err == LXW_NO_ERROR; ++c)
-        err = worksheet_write_string(sheet, 0, lxw_col_t(c), cellBytes(columns[c].Caption).constData(), text);
+        err = worksheet_write_string(sheet, 0, lxw_col_t(c), cellBytes(columns[c].Caption, &cut).constData(),
+                                     text);
     for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
         for (size_t c = 0; c < columns.size() && err == LXW_NO_ERROR; ++c) {
-            const QByteArray value = cellBytes(dataSet.CellText(r, columns[c].Field));
+            const QByteArray value = cellBytes(dataSet.CellText(r, columns[c].Field), &cut);
             err = worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.constData(), text);
         }
     }
     const lxw_error closed = workbook_close(book);
     if (err == LXW_NO_ERROR) err = closed;
+    if (cutCells) *cutCells = cut;
     if (err != LXW_NO_ERROR)
         return QStringLiteral("写入文件 %1 时出错: %2").arg(path, QString::fromUtf8(lxw_strerror(err)));
     return QString();

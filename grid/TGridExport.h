@@ -17,9 +17,14 @@ struct TExportColumn {
 };
 using TExportColumns = std::vector<TExportColumn>;
 
+// The most characters a spreadsheet cell holds; longer texts are cut there.
+constexpr int kMaxCellChars = 32767;
+
 // A workbook with one sheet: row 1 the captions, then one row per record; every cell is text
-// (number format "@"). Returns an empty text on success, otherwise what went wrong.
-QString WriteXlsx(const TDataSet& dataSet, const TExportColumns& columns, const QString& path);
+// (number format "@"). Returns an empty text on success, otherwise what went wrong. cutCells, when
+// given, receives how many cells were cut to kMaxCellChars.
+QString WriteXlsx(const TDataSet& dataSet, const TExportColumns& columns, const QString& path,
+                  int* cutCells = nullptr);
 
 // The web page: UTF-8 with a charset declaration, one element per line ended by CR LF, titles and
 // values escaped. withRows false writes the title row only. Empty text on success.

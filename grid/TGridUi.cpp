@@ -1,17 +1,15 @@
 #include "grid/TGridUi.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMimeDatabase>
-#include <QProcess>
 #include <QUrl>
 
 #include "admin/TOperator.h"
 #include "core/TAbort.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "widgets/TDesktop.h"
 
 TGridMenu::TGridMenu(QWidget* parent) : TzxPopupMenu(parent) {}
 
@@ -42,7 +40,6 @@ namespace gridui {
 
 namespace {
 std::function<QString(const QString&, const QString&)> gSaveHook;
-std::function<bool(const QString&)> gOpenHook;
 }  // namespace
 
 QString QtFilter(const QString& filter) {
@@ -56,9 +53,14 @@ QString QtFilter(const QString& filter) {
     return out.join(QStringLiteral(";;"));
 }
 
-QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt) {
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt,
+                        const QString& suggested) {
     if (gSaveHook) return gSaveHook(filter, defaultExt);
     QFileDialog dlg(parent);
+    if (!suggested.isEmpty()) {
+        dlg.setDirectory(QFileInfo(suggested).absolutePath());
+        dlg.selectFile(QFileInfo(suggested).fileName());
+    }
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(QtFilter(filter));
     dlg.setDefaultSuffix(defaultExt);
@@ -71,20 +73,15 @@ void SetSaveFileHook(std::function<QString(const QString&, const QString&)> hook
 }
 
 bool OpenFile(const QString& path) {
-    if (gOpenHook) return gOpenHook(path);
-    // The desktop's opener starts in the background and fails silently when no program handles
-    // the file's type; ask the desktop's type table first so the caller can show the path instead.
-    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
-    if (query.waitForStarted(2000) && query.waitForFinished(3000) && query.exitCode() == 0 &&
-        query.readAllStandardOutput().trimmed().isEmpty())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 void SetOpenFileHook(std::function<bool(const QString&)> hook) {
-    gOpenHook = std::move(hook);
+    if (!hook) {
+        SetDesktopOpenHook(nullptr);
+        return;
+    }
+    SetDesktopOpenHook([hook](const QUrl& url) { return hook(url.toLocalFile()); });
 }
 
 }  // namespace gridui

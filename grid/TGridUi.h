@@ -26,8 +26,9 @@ public:
 namespace gridui {
 
 // A save dialog with a filter of description|pattern pairs ("网页文件(*.htm;*.html)|*.htm;*.html")
-// and a default extension; empty when cancelled.
-QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt);
+// and a default extension, opening at the suggested file (folder and name); empty when cancelled.
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt,
+                        const QString& suggested = QString());
 void SetSaveFileHook(std::function<QString(const QString& filter, const QString& defaultExt)> hook);
 // The pairs as a Qt file-dialog filter.
 QString QtFilter(const QString& filter);

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
@@ -26,6 +30,7 @@ using sorttext::TSortEntry;
 namespace {
 
 QString gExportFolder;
+QString gLastSaveFolder;
 
 // Sums as the footers show them: no decimals for integer fields, up to two otherwise.
 QString formatSum(double sum, bool integer) {
@@ -98,6 +103,7 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent) {
     });
     connect(h, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(h, &QHeaderView::sectionClicked, this, [this](int col) { Guarded([&] { TitleClick(col); }); });
+    h->viewport()->installEventFilter(this);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { invalidateFooter(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { invalidateFooter(); });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { invalidateFooter(); });
@@ -343,6 +349,29 @@ bool TGridView::TitleSortable(int column) const {
     return f && !f->Calculated;
 }
 
+bool TGridView::eventFilter(QObject* watched, QEvent* event) {
+    QHeaderView* h = horizontalHeader();
+    if (watched == h->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // Two quick clicks on a title are two clicks (each changes the sort), not a double-click;
+        // on the edge between two titles the double-click still fits the column to its contents.
+        auto* e = static_cast<QMouseEvent*>(event);
+        const int x = e->position().toPoint().x();
+        const int section = h->logicalIndexAt(x);
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, h);
+        if (e->button() == Qt::LeftButton && section >= 0) {
+            const int left = h->sectionViewportPosition(section);
+            if (x >= left + margin && x < left + h->sectionSize(section) - margin) {
+                QMouseEvent press(QEvent::MouseButtonPress, e->position(), e->scenePosition(),
+                                  e->globalPosition(), e->button(), e->buttons(), e->modifiers(),
+                                  e->pointingDevice());
+                QCoreApplication::sendEvent(watched, &press);
+                return true;
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void TGridView::TitleClick(int column) {
     if (!dataSet_ || !dataSet_->Active() || !TitleSortable(column)) return;
     const QString name = model_->ColumnField(column);
@@ -457,6 +486,10 @@ QString TGridView::ExportFolder() {
                                    : gExportFolder;
 }
 
+QString TGridView::LastSaveFolder() {
+    return gLastSaveFolder.isEmpty() ? QDir::homePath() : gLastSaveFolder;
+}
+
 bool TGridView::ExportRows() const {
     return dataSet_ && dataSet_->Active();
 }
@@ -479,18 +512,51 @@ void TGridView::ExportToExcel() {
             .filePath(QStringLiteral("export_%1.xlsx")
                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz"))));
     QString error;
+    int cut = 0;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TDataSet empty;
         const TDataSet& rows = ExportRows() ? *dataSet_ : empty;
-        error = gridexport::WriteXlsx(rows, ExportColumns(), path);
+        error = gridexport::WriteXlsx(rows, ExportColumns(), path, &cut);
         QApplication::restoreOverrideCursor();
     }
     if (!error.isEmpty()) {
+        QFile::remove(path);
         ShowError(error);
         return;
     }
-    askToOpen(path);
+    if (cut > 0)
+        MessageBox(
+            TMsgKind::Warning, TMsgButtons::Ok,
+            QStringLiteral("有 %1 个单元格的内容超过了Excel单元格能容纳的 %2 个字符, 超出的部分没有导出.")
+                .arg(cut)
+                .arg(gridexport::kMaxCellChars));
+    // The workbook is written to a temporary folder: one that is not opened is saved where the
+    // operator chooses, never left behind unseen.
+    if (MessageBox(TMsgKind::Question, TMsgButtons::OkCancel, ExportDoneText()) == TMsgResult::Ok) {
+        if (gridui::OpenFile(path)) return;
+        ShowInfo(QStringLiteral("没有找到可以打开Excel文档的程序, 请选择保存文档的位置."));
+    }
+    saveWorkbookAs(path);
+}
+
+void TGridView::saveWorkbookAs(const QString& temporary) {
+    const QString suggested = QDir(LastSaveFolder()).filePath(QFileInfo(temporary).fileName());
+    const QString target = gridui::AskSaveFileName(this, QStringLiteral("Excel文档(*.xlsx)|*.xlsx"),
+                                                   QStringLiteral("xlsx"), suggested);
+    if (target.isEmpty()) {
+        QFile::remove(temporary);
+        return;
+    }
+    gLastSaveFolder = QFileInfo(target).absolutePath();
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(temporary).absoluteFilePath()) return;
+    QFile::remove(target);
+    if (!QFile::rename(temporary, target) && !QFile::copy(temporary, target)) {
+        ShowError(QStringLiteral("无法保存文件 %1, 工作簿仍在 %2.")
+                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(temporary)));
+        return;
+    }
+    QFile::remove(temporary);
 }
 
 void TGridView::ExportToHtml() {

@@ -74,6 +74,8 @@ public:
     // The folder the spreadsheet export writes into (the temporary folder unless set).
     static void SetExportFolder(const QString& folder);
     static QString ExportFolder();
+    // The folder the operator last saved a workbook in (the home folder at first).
+    static QString LastSaveFolder();
 
     // Unguarded exports, layout writing.
     virtual void ExportToExcel();
@@ -99,6 +101,7 @@ protected:
     // Whether a column of the field gets a sort button on its title.
     bool TitleSortable(int column) const;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -107,6 +110,7 @@ private:
     void syncCurrentFromDataSet(int row);
     void applyTitleSort();
     void askToOpen(const QString& path);
+    void saveWorkbookAs(const QString& temporary);
     void invalidateFooter();
     friend class TGridFooter;
 

@@ -191,7 +191,8 @@ private slots:
     }
 
     // A real workbook: row 1 the captions, every cell text (numbers and leading zeros kept as
-    // typed), the grid's order; no program to open it: the path is shown.
+    // typed), the grid's order. No program to open it: the operator saves it where they choose,
+    // and nothing is left in the temporary folder.
     void xlsxReadBack() {
         TDataSet ds;
         fill(ds);
@@ -199,17 +200,23 @@ private slots:
         grid.SetDataSet(&ds);
         arrange(grid);
         ds.SetRecNo(2);
-        QTemporaryDir dir;
+        QTemporaryDir dir, saveDir;
         TGridView::SetExportFolder(dir.path());
         gridui::SetOpenFileHook([](const QString&) { return false; });
+        const QString xlsx = saveDir.filePath(QStringLiteral("books.xlsx"));
+        QString askedFilter;
+        gridui::SetSaveFileHook([&](const QString& filter, const QString&) {
+            askedFilter = filter;
+            return xlsx;
+        });
         TRecordingMessages msgs;
         grid.SaveToExcelClick();
 
-        const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.xlsx")});
-        QCOMPARE(files.size(), 1);
-        const QString xlsx = dir.filePath(files.first());
         QCOMPARE(msgs.Texts().value(0), QStringLiteral("\r\n导出成功, 共 3 条记录,是否现在就打开?    "));
-        QVERIFY(msgs.Texts().value(1).contains(QDir::toNativeSeparators(xlsx)));
+        QVERIFY(msgs.Texts().value(1).contains(QStringLiteral("没有找到可以打开Excel文档的程序")));
+        QCOMPARE(askedFilter, QStringLiteral("Excel文档(*.xlsx)|*.xlsx"));
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+        QCOMPARE(TGridView::LastSaveFolder(), saveDir.path());
         QCOMPARE(ds.RecNo(), 2);
 
         bool allText = false;
@@ -222,6 +229,50 @@ private slots:
         QCOMPARE(rows[3].mid(0, 2), (QStringList{"0.1", "C3"}));
         // The text number format "@" (built-in 49) on the cells.
         QVERIFY(unzipText(xlsx, QStringLiteral("xl/styles.xml")).contains(QLatin1String("numFmtId=\"49\"")));
+
+        // Declining to open also offers to save; cancelling that leaves no file behind.
+        msgs.Clear();
+        msgs.answers << TMsgResult::Cancel;
+        gridui::SetSaveFileHook([](const QString&, const QString&) { return QString(); });
+        grid.SaveToExcelClick();
+        QCOMPARE(msgs.boxes.size(), 1);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+    }
+
+    // A text longer than a cell holds is cut at the limit (a character made of a surrogate pair is
+    // not split) and the operator is warned; the rest of the export is complete.
+    void xlsxLongCellIsCutWithAWarning() {
+        TDataSet ds;
+        fill(ds);
+        ds.SetRecNo(0);
+        ds.Edit();
+        // 32766 letters, then a character outside the basic plane across the limit, then more.
+        const QString emoji = QString::fromUcs4(U"\U0001F4DA");
+        ds.FieldByName("Name")->SetAsString(QString(gridexport::kMaxCellChars - 1, u'a') + emoji +
+                                            QStringLiteral("tail"));
+        ds.Post();
+        TDBGridcx grid;
+        grid.SetDataSet(&ds);
+        QTemporaryDir dir;
+        TGridView::SetExportFolder(dir.path());
+        QString opened;
+        gridui::SetOpenFileHook([&](const QString& p) {
+            opened = p;
+            return true;
+        });
+        TRecordingMessages msgs;
+        grid.SaveToExcelClick();
+        QCOMPARE(msgs.boxes.size(), 2);
+        QCOMPARE(msgs.boxes[0].kind, TMsgKind::Warning);
+        QVERIFY(msgs.boxes[0].text.contains(QStringLiteral("有 1 个单元格")));
+        QVERIFY(msgs.boxes[0].text.contains(QStringLiteral("32767")));
+        bool allText = false;
+        const QList<QStringList> rows = readSheet(opened, &allText);
+        QCOMPARE(rows.size(), 4);
+        const QString cut = rows[1][1];
+        QCOMPARE(cut.toUcs4().size(), gridexport::kMaxCellChars);
+        QVERIFY(cut.endsWith(emoji));
+        QCOMPARE(rows[2][0], QStringLiteral("B-2"));
     }
 
     void xlsxOfAClosedDataSetHasTheTitles() {

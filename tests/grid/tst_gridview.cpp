@@ -184,6 +184,11 @@ private slots:
         grid.show();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(b) + 5, 5));
         QCOMPARE(ds.SortText(), QStringLiteral("B ASC"));
+        // Two quick clicks on a title are two clicks, not a double-click.
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QPoint onA = h->viewport()->mapTo(&grid, QPoint(h->sectionViewportPosition(a) + 10, 5));
+        QTest::mouseDClick(grid.windowHandle(), Qt::LeftButton, {}, onA);
+        QCOMPARE(ds.SortText(), QStringLiteral("B ASC,A DESC"));
         ds.Close();
         grid.TitleClick(a);  // closed: nothing happens
     }
