@@ -1,5 +1,7 @@
 #include "core/TDataFilter.h"
 
+#include <algorithm>
+
 #include "core/TDbError.h"
 
 namespace {
@@ -121,7 +123,15 @@ private:
     std::unique_ptr<TFilterNode> makeLike(TFilterNode::Op op, std::unique_ptr<TFilterNode> left) {
         auto pattern = parseOperand();
         if (pattern->op != TFilterNode::Op::Text) fail(QStringLiteral("a text pattern must follow \"like\""));
-        return make(op, std::move(left), std::move(pattern));
+        auto node = make(op, std::move(left), std::move(pattern));
+        if (keyword("escape")) {
+            const auto esc = parseOperand();
+            if (esc->op != TFilterNode::Op::Text || esc->utf8.size() != 1 || esc->utf8 == "%" ||
+                esc->utf8 == "_")
+                fail(QStringLiteral("\"escape\" takes one character"));
+            node->escape = esc->utf8.at(0);
+        }
+        return node;
     }
 
     std::unique_ptr<TFilterNode> parseOperand() {
@@ -227,31 +237,6 @@ inline int utf8Len(unsigned char c) {
     return 1;
 }
 
-bool likeRec(const char* t, const char* te, const char* p, const char* pe) {
-    while (p < pe) {
-        if (*p == '%') {
-            while (p < pe && *p == '%')
-                ++p;
-            if (p == pe) return true;
-            for (const char* s = t; s <= te; s += (s < te ? utf8Len((unsigned char)*s) : 1)) {
-                if (likeRec(s, te, p, pe)) return true;
-                if (s == te) break;
-            }
-            return false;
-        }
-        if (t >= te) return false;
-        if (*p == '_') {
-            t += utf8Len((unsigned char)*t);
-            ++p;
-            continue;
-        }
-        if (fold(*t) != *p) return false;
-        ++t;
-        ++p;
-    }
-    return t == te;
-}
-
 }  // namespace
 
 std::unique_ptr<TFilterNode> ParseFilter(const QString& expression,
@@ -260,29 +245,48 @@ std::unique_ptr<TFilterNode> ParseFilter(const QString& expression,
     return parser.parse();
 }
 
-bool LikeMatch(const char* text, size_t textLength, const QByteArray& pattern) {
+bool LikeMatch(const char* text, size_t textLength, const QByteArray& pattern, char escape) {
+    // Greedy matching that remembers only the last '%': on a mismatch the text resumes one
+    // character after where that '%' last started, the pattern right after it. Every '%' before
+    // the last one is settled for good (any later match could also use the earlier placement), so
+    // the work is at most text length times pattern length, never exponential.
     const char* p = pattern.constData();
-    const qsizetype n = pattern.size();
-    // The common form '%x%' (x without wildcards) is a plain case-folded substring search.
-    if (n >= 2 && p[0] == '%' && p[n - 1] == '%') {
-        const char* inner = p + 1;
-        const qsizetype m = n - 2;
-        bool plain = true;
-        for (qsizetype i = 0; i < m; ++i)
-            if (inner[i] == '%' || inner[i] == '_') plain = false;
-        if (plain) {
-            if (m == 0) return true;
-            if (size_t(m) > textLength) return false;
-            const char first = inner[0];
-            for (size_t i = 0; i + size_t(m) <= textLength; ++i) {
-                if (fold(text[i]) != first) continue;
-                qsizetype k = 1;
-                while (k < m && fold(text[i + k]) == inner[k])
-                    ++k;
-                if (k == m) return true;
+    const size_t pn = size_t(pattern.size());
+    const size_t none = size_t(-1);
+    size_t t = 0, i = 0;
+    size_t starP = none, starT = 0;
+    auto step = [&](size_t at) {
+        return std::min(textLength, at + size_t(utf8Len((unsigned char)text[at])));
+    };
+    while (t < textLength) {
+        if (i < pn) {
+            const char c = p[i];
+            if (escape != 0 && c == escape && i + 1 < pn) {
+                if (fold(text[t]) == p[i + 1]) {
+                    ++t;
+                    i += 2;
+                    continue;
+                }
+            } else if (c == '%') {
+                starP = ++i;
+                starT = t;
+                continue;
+            } else if (c == '_') {
+                t = step(t);
+                ++i;
+                continue;
+            } else if (fold(text[t]) == c) {
+                ++t;
+                ++i;
+                continue;
             }
-            return false;
         }
+        if (starP == none) return false;
+        starT = step(starT);
+        t = starT;
+        i = starP;
     }
-    return likeRec(text, text + textLength, p, p + n);
+    while (i < pn && p[i] == '%')
+        ++i;
+    return i == pn;
 }

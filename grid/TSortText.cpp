@@ -45,13 +45,19 @@ QString BuildSortString(const std::vector<TSortEntry>& entries) {
 
 QString SearchFilter(const TDataSet& dataSet, const QString& typed) {
     if (typed.trimmed().isEmpty()) return QString();
-    QString quoted = typed;
-    quoted.replace(u'\'', QStringLiteral("''"));
+    // The typed text is matched as it stands: its wildcards and the escape character itself are
+    // escaped, its apostrophes doubled.
+    QString quoted;
+    for (const QChar c : typed) {
+        if (c == u'\\' || c == u'%' || c == u'_') quoted += u'\\';
+        quoted += c;
+        if (c == u'\'') quoted += u'\'';
+    }
     QString filter;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Field(i);
         if (!f->IsTextual() || f->Calculated) continue;
-        filter += QStringLiteral(" or (%1 like '%%2%')").arg(f->FieldName(), quoted);
+        filter += QStringLiteral(" or (%1 like '%%2%' escape '\\')").arg(f->FieldName(), quoted);
     }
     if (filter.startsWith(QLatin1String(" or "))) filter.remove(0, 4);
     return filter;

@@ -26,8 +26,9 @@ std::vector<TSortEntry> ParseSortString(const QString& text);
 // "A DESC,B ASC": the entries with a direction, in order; empty when none has one.
 QString BuildSortString(const std::vector<TSortEntry>& entries);
 
-// The picker's search: for every text field (hidden ones too), "(Field like '%typed%')" joined by
-// " or "; empty when the typed text is blank. Apostrophes in the typed text are doubled.
+// The picker's search: for every text field (hidden ones too), "(Field like '%typed%' escape '\')"
+// joined by " or "; empty when the typed text is blank. The typed text matches literally: its
+// '%', '_' and '\' are escaped and its apostrophes doubled.
 QString SearchFilter(const TDataSet& dataSet, const QString& typed);
 
 }  // namespace sorttext

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/TCustomWhere.h"
+#include "core/TDataFilter.h"
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
@@ -155,6 +156,81 @@ private slots:
         QTest::newRow("float") << "Price >= 40" << QList<int>{2, 4};
         QTest::newRow("not like") << "Code not like '%0%'" << QList<int>{5};
         QTest::newRow("bracketed name") << "[Code] <> 'X9'" << QList<int>{1, 2, 3, 4};
+        QTest::newRow("escape clause") << "Name like 'o''reilly \\%' escape '\\'" << QList<int>{};
+        QTest::newRow("escaped letter") << "Code like 'x\\9' escape '\\'" << QList<int>{5};
+    }
+
+    // The matcher behind "like": wildcards, multi-byte characters, escapes, and patterns that a
+    // backtracking matcher needs exponential time for (these must finish at once).
+    void likeMatch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");  // folded (lower case), as the parser hands it over
+        QTest::addColumn<QString>("escape");
+        QTest::addColumn<bool>("match");
+        const QString as = QString(200, u'a');
+        QTest::newRow("pathological, no match") << as << "%a%a%a%a%a%b"
+                                                << "" << false;
+        QTest::newRow("pathological, match") << as + u'b' << "%a%a%a%a%a%b"
+                                             << "" << true;
+        QTest::newRow("many stars over many a") << as << "%a%a%a%a%a%a%a%a%a%a%a%a%c%"
+                                                << "" << false;
+        QTest::newRow("empty both") << ""
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("percent matches empty") << ""
+                                               << "%%"
+                                               << "" << true;
+        QTest::newRow("underscore needs one") << ""
+                                              << "_"
+                                              << "" << false;
+        QTest::newRow("underscore takes a chinese char") << "数"
+                                                         << "_"
+                                                         << "" << true;
+        QTest::newRow("two underscores, one char") << "数"
+                                                   << "__"
+                                                   << "" << false;
+        QTest::newRow("star then underscore") << "数据库"
+                                              << "%_库"
+                                              << "" << true;
+        QTest::newRow("backtrack to later start") << "aaab"
+                                                  << "%aab"
+                                                  << "" << true;
+        QTest::newRow("backtrack across stars") << "abxabcbc"
+                                                << "a%bc%c"
+                                                << "" << true;
+        QTest::newRow("anchored end") << "abcd"
+                                      << "a%c"
+                                      << "" << false;
+        QTest::newRow("case folded text") << "Qt Book"
+                                          << "qt%"
+                                          << "" << true;
+        QTest::newRow("escaped percent literal") << "50%"
+                                                 << "50\\%"
+                                                 << "\\" << true;
+        QTest::newRow("escaped percent not a wildcard") << "500"
+                                                        << "50\\%"
+                                                        << "\\" << false;
+        QTest::newRow("escaped underscore literal") << "a_b"
+                                                    << "%\\_%"
+                                                    << "\\" << true;
+        QTest::newRow("escaped underscore not a wildcard") << "axb"
+                                                           << "%\\_%"
+                                                           << "\\" << false;
+        QTest::newRow("escaped escape") << "c:\\x"
+                                        << "%\\\\%"
+                                        << "\\" << true;
+        QTest::newRow("unescaped backslash is plain") << "c:\\x"
+                                                      << "%\\%"
+                                                      << "" << true;
+    }
+    void likeMatch() {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(QString, escape);
+        QFETCH(bool, match);
+        const QByteArray t = text.toUtf8();
+        const char esc = escape.isEmpty() ? 0 : escape.toLatin1().at(0);
+        QCOMPARE(LikeMatch(t.constData(), size_t(t.size()), pattern.toUtf8(), esc), match);
     }
     void filters() {
         QFETCH(QString, filter);
@@ -173,7 +249,8 @@ private slots:
         fill(ds);
         ds.SetFilter(QStringLiteral("PrtId=3"));
         ds.SetFiltered(true);
-        for (const char* bad : {"Nope=1", "(Code like '%a'", "Code like", "Code = 'x"}) {
+        for (const char* bad : {"Nope=1", "(Code like '%a'", "Code like", "Code = 'x",
+                                "Code like 'a' escape 'ab'", "Code like 'a' escape '%'"}) {
             bool raised = false;
             try {
                 ds.SetFilter(QString::fromLatin1(bad));

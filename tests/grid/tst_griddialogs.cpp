@@ -292,8 +292,11 @@ private slots:
         picker.SearchEdit()->setText(QStringLiteral("0000222"));
         QCOMPARE(ds->RecordCount(), 1);
         QCOMPARE(ds->FieldByName("Name")->AsString(), QStringLiteral("李四"));
-        QCOMPARE(ds->Filter(), QStringLiteral("(Code like '%0000222%') or (Name like '%0000222%') or "
-                                              "(Dept like '%0000222%') or (Tel like '%0000222%')"));
+        // Wildcards typed into the search box match only themselves.
+        picker.SearchEdit()->setText(QStringLiteral("0000_22"));
+        QCOMPARE(ds->RecordCount(), 0);
+        picker.SearchEdit()->setText(QStringLiteral("0%2"));
+        QCOMPARE(ds->RecordCount(), 0);
         picker.SearchEdit()->setText(QStringLiteral("计算机"));
         QCOMPARE(ds->RecordCount(), 2);
         picker.SearchEdit()->setText(QStringLiteral("   "));
