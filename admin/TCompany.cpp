@@ -3,36 +3,28 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
-#include "core/TRecordSet.h"
 
 TCompany* gCompany = nullptr;
 
-void TCompany::LoadCompany() {
+void TCompany::LoadCompany(TDatabase& db) {
     *this = TCompany();
-    if (gScratchSet->OpenSql(QStringLiteral("select * from Company")) > 0) {
-        gScratchSet->DataSet()->First();
-        auto text = [](const char* name) {
-            return gScratchSet->FieldByName(QString::fromLatin1(name))->AsString();
-        };
-        Id = gScratchSet->FieldByName(QStringLiteral("Id"))->AsInteger();
-        CompanyName = text("CompanyName");
-        Manager = text("Manager");
-        Tel = text("Tel");
-        Fax = text("Fax");
-        Address = text("Address");
-        Zip = text("Zip");
-        Profile = text("Profile");
-        Updated = gScratchSet->FieldByName(QStringLiteral("Updated"))->AsBoolean();
-    }
-    gScratchSet->Close();
+    TDataSet ds;
+    db.Fetch(QStringLiteral("select * from Company"), {}, ds, false);
+    if (ds.IsEmpty()) return;
+    ds.First();
+    auto text = [&ds](const char* name) { return ds.FieldByName(QString::fromLatin1(name))->AsString(); };
+    Id = ds.FieldByName(QStringLiteral("Id"))->AsInteger();
+    CompanyName = text("CompanyName");
+    Manager = text("Manager");
+    Tel = text("Tel");
+    Fax = text("Fax");
+    Address = text("Address");
+    Zip = text("Zip");
+    Profile = text("Profile");
+    Updated = ds.FieldByName(QStringLiteral("Updated"))->AsBoolean();
 }
 
-void TCompany::SaveCompany() {
-    // Read directly so that a failure reaches the caller as one error (no box of its own).
-    TDataSet found;
-    gDatabase->Fetch(QStringLiteral("select 1 from Company where Id=:Id"),
-                     {DBParam(QStringLiteral("Id"), Id)}, found, false);
-    const bool exists = found.RecordCount() == 1;
+void TCompany::SaveCompany(TDatabase& db) {
     const TDBParameters params = {DBParam(QStringLiteral("CompanyName"), CompanyName),
                                   DBParam(QStringLiteral("Manager"), Manager),
                                   DBParam(QStringLiteral("Tel"), Tel),
@@ -42,16 +34,13 @@ void TCompany::SaveCompany() {
                                   DBParam(QStringLiteral("Profile"), Profile),
                                   DBParam(QStringLiteral("Updated"), Updated),
                                   DBParam(QStringLiteral("Id"), Id)};
-    const QString sql =
-        exists ? QStringLiteral(
-                     "update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,"
-                     "Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated where Id=:Id")
-               : QStringLiteral(
-                     "insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated) "
-                     "values (:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)");
-    // A row removed between the look-up and the update would otherwise be reported as saved.
-    if (gDatabase->ExecuteSql(sql, params) != 1)
-        throw TDbError(TDbError::Kind::Statement, QStringLiteral("公司信息没有保存,请重试.\r\n") + sql);
+    const qint64 rows = db.UpdateOrInsert(
+        QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,"
+                       "Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated where Id=:Id"),
+        QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated) "
+                       "values (:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)"),
+        params);
+    if (rows != 1) throw TDbError(TDbError::Kind::Statement, QStringLiteral("公司信息没有保存,请重试."));
 }
 
 bool TCompany::IsFilled() const {

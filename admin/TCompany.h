@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/TDatabase.h"
+
 // The library's own details: the one row of table Company, loaded into gCompany at start-up,
 // printed on reports and edited in the company window.
 class TCompany {
@@ -17,9 +19,9 @@ public:
     bool Updated = false;
 
     // Reads the first row of Company; an empty table leaves Id 0 and empty texts.
-    void LoadCompany();
+    void LoadCompany(TDatabase& db = *gDatabase);
     // Updates the row of Id, or inserts it when there is none. Raises TDbError on failure.
-    void SaveCompany();
+    void SaveCompany(TDatabase& db = *gDatabase);
     // The details count as filled in when the company name is at least 8 bytes long in the 8-bit
     // GBK form: four Chinese characters or eight Latin letters.
     bool IsFilled() const;

@@ -32,7 +32,7 @@ bool TKeyValue2::locate(int number) {
 void TKeyValue2::Seek(int number) {
     if (locate(number)) return;
     Close();
-    gDatabase->ExecuteSqlCommand(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"),
+    Database().ExecuteSqlCommand(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"),
                                  {DBParam(QStringLiteral("KeyId"), number)});
     // The row was just inserted, so the reopened table holds it; anything else is a broken table
     // and must not loop.
@@ -70,14 +70,12 @@ bool TKeyValue2::WriteSetting(int number, const QString& text, int integer, doub
         DBParam(QStringLiteral("Vstr"), text), DBParam(QStringLiteral("Vint"), integer),
         DBParam(QStringLiteral("Vfloat"), value), DBParam(QStringLiteral("Vbool"), flag),
         DBParam(QStringLiteral("KeyId"), number)};
-    qint64 rows = gDatabase->ExecuteSql(
+    const qint64 rows = Database().UpdateOrInsert(
         QStringLiteral(
             "update keyvalue set Vstr=:Vstr, Vint=:Vint, Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
+        QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)"
+                       "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
         params);
-    if (rows != 1)
-        rows = gDatabase->ExecuteSql(QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)"
-                                                    "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
-                                     params);
     if (rows != 1) return false;
     // Mirror the stored values in the setting's own local row (which need not be the current one
     // when WriteSetting is called directly); without one, the next read loads the table again.

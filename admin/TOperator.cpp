@@ -3,9 +3,9 @@
 #include "admin/TOperatorSet.h"
 #include "admin/TPasswordHash.h"
 #include "core/TAbort.h"
+#include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
-#include "core/TRecordSet.h"
 
 TOperator* gOperator = nullptr;
 
@@ -39,20 +39,19 @@ QString TOperator::RightsText(const QList<int>& numbers) {
     return text;
 }
 
-bool TOperator::LoadOperator(const QString& loginId) {
-    gScratchSet->OpenSql(
-        QStringLiteral(
-            "select LoginId,Password,Name,Contact,[Note],Rights from operator where LoginId=:LoginId"),
-        {DBParam(QStringLiteral("LoginId"), loginId)});
-    TDataSet* ds = gScratchSet->DataSet();
-    if (ds->RecordCount() != 1) return false;
-    ds->First();
-    LoginId = ds->FieldByName(QStringLiteral("LoginId"))->AsString();
-    Password = ds->FieldByName(QStringLiteral("Password"))->AsString();
-    Name = ds->FieldByName(QStringLiteral("Name"))->AsString();
-    Contact = ds->FieldByName(QStringLiteral("Contact"))->AsString();
-    Note = ds->FieldByName(QStringLiteral("Note"))->AsString();
-    Rights = ds->FieldByName(QStringLiteral("Rights"))->AsString();
+bool TOperator::LoadOperator(const QString& loginId, TDatabase& db) {
+    TDataSet ds;
+    db.Fetch(QStringLiteral(
+                 "select LoginId,Password,Name,Contact,[Note],Rights from operator where LoginId=:LoginId"),
+             {DBParam(QStringLiteral("LoginId"), loginId)}, ds, false);
+    if (ds.RecordCount() != 1) return false;
+    ds.First();
+    LoginId = ds.FieldByName(QStringLiteral("LoginId"))->AsString();
+    Password = ds.FieldByName(QStringLiteral("Password"))->AsString();
+    Name = ds.FieldByName(QStringLiteral("Name"))->AsString();
+    Contact = ds.FieldByName(QStringLiteral("Contact"))->AsString();
+    Note = ds.FieldByName(QStringLiteral("Note"))->AsString();
+    Rights = ds.FieldByName(QStringLiteral("Rights"))->AsString();
     return true;
 }
 
@@ -60,30 +59,28 @@ bool TOperator::CheckPassword(const QString& password) const {
     return !LoginId.isEmpty() && TPasswordHash::Verify(Password, password);
 }
 
-void TOperator::SetPassword(const QString& password) {
+void TOperator::SetPassword(const QString& password, TDatabase& db) {
     const QString hash = TPasswordHash::Hash(password);
-    gDatabase->ExecuteSqlCommand(
+    db.ExecuteSqlCommand(
         QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
         {DBParam(QStringLiteral("Password"), hash), DBParam(QStringLiteral("LoginId"), LoginId)});
     Password = hash;
 }
 
-QString TOperator::LoadMenus(const QString& loginId) {
-    gScratchSet->OpenSql(QStringLiteral("select Menus from operator where LoginId=:LoginId"),
-                         {DBParam(QStringLiteral("LoginId"), loginId)});
-    TDataSet* ds = gScratchSet->DataSet();
-    if (ds->RecordCount() < 1) return QString();
-    ds->First();
-    return ds->Field(0)->AsString();
+QString TOperator::LoadMenus(const QString& loginId, TDatabase& db) {
+    return db
+        .Value(QStringLiteral("select Menus from operator where LoginId=:LoginId"),
+               {DBParam(QStringLiteral("LoginId"), loginId)})
+        .toString();
 }
 
-void TOperator::SaveMenus(const QString& loginId, const QString& menus) {
-    gDatabase->ExecuteSqlCommand(
+void TOperator::SaveMenus(const QString& loginId, const QString& menus, TDatabase& db) {
+    db.ExecuteSqlCommand(
         QStringLiteral("update operator set Menus=:Menus where LoginId=:LoginId"),
         {DBParam(QStringLiteral("Menus"), menus), DBParam(QStringLiteral("LoginId"), loginId)});
 }
 
-QString TOperator::LoginNames() {
-    TOperatorSet set;
+QString TOperator::LoginNames(TDatabase& db) {
+    TOperatorSet set(nullptr, &db);
     return set.JoinValues(set.UserIdField(), QStringLiteral("\n"));
 }

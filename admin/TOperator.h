@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "admin/ROperator.h"
+#include "core/TDatabase.h"
+
 // The right numbers that windows and grid commands check.
 enum TRight : int {
     rtClearData = 100,
@@ -17,17 +20,9 @@ enum TRight : int {
     rtOperators = 100001
 };
 
-// One operator: the logged-in one is gOperator. Rights is the text of granted numbers, each
-// with a comma before and after it (",10002,,10004,"). Password holds the stored hash.
-class TOperator {
+// One operator: the logged-in one is gOperator. Password holds the stored hash.
+class TOperator : public ROperator {
 public:
-    QString LoginId;
-    QString Password;
-    QString Name;
-    QString Contact;
-    QString Note;
-    QString Rights;
-
     // True when Rights holds ",number," or the operator is "sa".
     bool HasRight(int number) const;
     // HasRight; when false shows "对不起,您没有该功能的操作权限,请与管理员联系(%d)." and, when stop
@@ -39,17 +34,17 @@ public:
 
     // Reads the operator row of the login name; true when exactly one row matched. Otherwise the
     // fields stay as they were.
-    bool LoadOperator(const QString& loginId);
+    bool LoadOperator(const QString& loginId, TDatabase& db = *gDatabase);
     // True when an operator is loaded and the password matches its stored one.
     bool CheckPassword(const QString& password) const;
     // Stores the new password (hashed) for this operator and keeps the hash in Password.
-    void SetPassword(const QString& password);
+    void SetPassword(const QString& password, TDatabase& db = *gDatabase);
 
     // The desktop layout text of an operator (column Menus).
-    static QString LoadMenus(const QString& loginId);
-    static void SaveMenus(const QString& loginId, const QString& menus);
+    static QString LoadMenus(const QString& loginId, TDatabase& db = *gDatabase);
+    static void SaveMenus(const QString& loginId, const QString& menus, TDatabase& db = *gDatabase);
     // The login names of every operator but "sa", one a line, in the order the database returns.
-    static QString LoginNames();
+    static QString LoginNames(TDatabase& db = *gDatabase);
 };
 
 extern TOperator* gOperator;

@@ -4,7 +4,8 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 
-TOperatorSet::TOperatorSet(QObject* owner) : TRecordSet(owner) {
+TOperatorSet::TOperatorSet(QObject* owner, TDatabase* database) : TRecordSet(owner) {
+    SetDatabase(database);
     userId_ = AddField(TFieldKind::Text, QStringLiteral("LoginId"), 50, true, QStringLiteral("登陆名"));
     passwd_ = AddField(TFieldKind::Text, QStringLiteral("Password"), 200, true, QStringLiteral("密码"));
     name_ = AddField(TFieldKind::Text, QStringLiteral("Name"), 50, true, QStringLiteral("姓名"));
@@ -27,60 +28,58 @@ bool TOperatorSet::locate(const QString& loginId) {
     return false;
 }
 
-void TOperatorSet::InsertOperator(const QString& loginId, const QString& password, const QString& rights,
-                                  const QString& note, const QString& contact, const QString& name) {
-    const QString hash = TPasswordHash::Hash(password);
-    gDatabase->ExecuteSqlCommand(
+void TOperatorSet::InsertOperator(const ROperator& op) {
+    const QString hash = TPasswordHash::Hash(op.Password);
+    Database().ExecuteSqlCommand(
         QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
                        "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
-        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), hash),
-         DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-         DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+        {DBParam(QStringLiteral("LoginId"), op.LoginId), DBParam(QStringLiteral("Password"), hash),
+         DBParam(QStringLiteral("Name"), op.Name), DBParam(QStringLiteral("Contact"), op.Contact),
+         DBParam(QStringLiteral("Note"), op.Note), DBParam(QStringLiteral("Rights"), op.Rights)});
     TDataSet* ds = DataSet();
     if (!ds->Active()) return;
     ds->Append();
-    userId_->SetValue(loginId);
+    userId_->SetValue(op.LoginId);
     passwd_->SetValue(hash);
-    name_->SetValue(name);
-    contact_->SetValue(contact);
-    note_->SetValue(note);
-    rights_->SetValue(rights);
+    name_->SetValue(op.Name);
+    contact_->SetValue(op.Contact);
+    note_->SetValue(op.Note);
+    rights_->SetValue(op.Rights);
     ds->Post();
 }
 
-void TOperatorSet::UpdateOperator(const QString& loginId, const std::optional<QString>& password,
-                                  const QString& rights, const QString& note, const QString& contact,
-                                  const QString& name) {
-    TDBParameters values{DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-                         DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
-                         DBParam(QStringLiteral("LoginId"), loginId)};
+void TOperatorSet::UpdateOperator(const ROperator& op, bool setPassword) {
+    TDBParameters values{
+        DBParam(QStringLiteral("Name"), op.Name), DBParam(QStringLiteral("Contact"), op.Contact),
+        DBParam(QStringLiteral("Note"), op.Note), DBParam(QStringLiteral("Rights"), op.Rights),
+        DBParam(QStringLiteral("LoginId"), op.LoginId)};
     QString hash;
-    if (password) {
-        hash = TPasswordHash::Hash(*password);
+    if (setPassword) {
+        hash = TPasswordHash::Hash(op.Password);
         values.push_back(DBParam(QStringLiteral("Password"), hash));
-        gDatabase->ExecuteSqlCommand(
+        Database().ExecuteSqlCommand(
             QStringLiteral("update operator set [Password]=:Password,Name=:Name,"
                            "Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId"),
             values);
     } else {
-        gDatabase->ExecuteSqlCommand(
+        Database().ExecuteSqlCommand(
             QStringLiteral("update operator set Name=:Name,Contact=:Contact,[Note]=:Note,"
                            "Rights=:Rights where LoginId=:LoginId"),
             values);
     }
-    if (!locate(loginId)) return;
+    if (!locate(op.LoginId)) return;
     TDataSet* ds = DataSet();
     ds->Edit();
-    if (password) passwd_->SetValue(hash);
-    name_->SetValue(name);
-    contact_->SetValue(contact);
-    note_->SetValue(note);
-    rights_->SetValue(rights);
+    if (setPassword) passwd_->SetValue(hash);
+    name_->SetValue(op.Name);
+    contact_->SetValue(op.Contact);
+    note_->SetValue(op.Note);
+    rights_->SetValue(op.Rights);
     ds->Post();
 }
 
 void TOperatorSet::DeleteOperator(const QString& loginId) {
-    gDatabase->ExecuteSqlCommand(QStringLiteral("delete from operator where LoginId=:LoginId"),
+    Database().ExecuteSqlCommand(QStringLiteral("delete from operator where LoginId=:LoginId"),
                                  {DBParam(QStringLiteral("LoginId"), loginId)});
     if (locate(loginId)) DataSet()->Delete();
 }

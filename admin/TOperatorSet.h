@@ -1,16 +1,16 @@
 #pragma once
 
-#include <optional>
-
+#include "admin/ROperator.h"
 #include "core/TRecordSet.h"
 
 class TField;
 
-// The operators other than "sa", as the operators window lists them. Opens itself when created.
+// The operators other than "sa", as the operators window lists them. Opens itself when created,
+// from the given database (the global one when none is given).
 class TOperatorSet : public TRecordSet {
     Q_OBJECT
 public:
-    explicit TOperatorSet(QObject* owner = nullptr);
+    explicit TOperatorSet(QObject* owner = nullptr, TDatabase* database = nullptr);
 
     TField* UserIdField() const { return userId_; }
     TField* PasswdField() const { return passwd_; }
@@ -20,12 +20,10 @@ public:
     TField* RightsField() const { return rights_; }
 
     // The statements raise TDbError (a duplicate login name is refused by the table's key). The
-    // local rows follow a statement that ran. The password is given in clear and stored hashed;
-    // UpdateOperator without a password keeps the stored one.
-    void InsertOperator(const QString& loginId, const QString& password, const QString& rights,
-                        const QString& note, const QString& contact, const QString& name);
-    void UpdateOperator(const QString& loginId, const std::optional<QString>& password, const QString& rights,
-                        const QString& note, const QString& contact, const QString& name);
+    // local rows follow a statement that ran. The record's password is given in clear and stored
+    // hashed; UpdateOperator stores it only when setPassword is true (else the stored one stays).
+    void InsertOperator(const ROperator& op);
+    void UpdateOperator(const ROperator& op, bool setPassword);
     void DeleteOperator(const QString& loginId);
 
 private:

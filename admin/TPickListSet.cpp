@@ -17,24 +17,24 @@ TPickListSet::TPickListSet(QObject* owner) : TRecordSet(owner) {
 TPickListSet::~TPickListSet() = default;
 
 bool TPickListSet::LoadList(int key, QString* list) {
-    const int count =
-        gScratchSet->OpenSql(QStringLiteral("select [Key], [Label], [List] from options where [Key]=:Key"),
-                             {DBParam(QStringLiteral("Key"), key)});
-    const bool found = count == 1;
-    if (list) *list = found ? gScratchSet->FieldByName(QStringLiteral("List"))->AsString() : QString();
-    gScratchSet->Close();
+    TDataSet row;
+    Database().Fetch(QStringLiteral("select [List] from options where [Key]=:Key"),
+                     {DBParam(QStringLiteral("Key"), key)}, row, false);
+    const bool found = row.RecordCount() == 1;
+    if (list) {
+        if (found) row.First();
+        *list = found ? row.Field(0)->AsString() : QString();
+    }
     return found;
 }
 
 bool TPickListSet::SaveList(int key, const QString& list) {
     const TDBParameters params = {DBParam(QStringLiteral("Label"), QStringLiteral(" ")),
                                   DBParam(QStringLiteral("List"), list), DBParam(QStringLiteral("Key"), key)};
-    qint64 rows = gDatabase->ExecuteSql(
-        QStringLiteral("update options set [Label]=:Label, [List]=:List where [Key]=:Key"), params);
-    if (rows != 1)
-        rows = gDatabase->ExecuteSql(
-            QStringLiteral("insert into options([Label], [List], [Key])values(:Label, :List, :Key)"), params);
-    return rows == 1;
+    return Database().UpdateOrInsert(
+               QStringLiteral("update options set [Label]=:Label, [List]=:List where [Key]=:Key"),
+               QStringLiteral("insert into options([Label], [List], [Key])values(:Label, :List, :Key)"),
+               params) == 1;
 }
 
 QStringList TPickListSet::Items(int key) {

@@ -6,23 +6,18 @@
 #include "core/TDbError.h"
 #include "core/TMessages.h"
 #include "core/TPgEngine.h"
-#include "core/TRecordSet.h"
 #include "core/TSqliteEngine.h"
 
 TDatabase* gDatabase = nullptr;
-TRecordSet* gScratchSet = nullptr;
 
 const QString TDatabase::kSqliteProvider = QStringLiteral("SQLite");
 const QString TDatabase::kPgProvider = QStringLiteral("PostgreSQL");
 
 void CreateDatabaseGlobals() {
     if (!gDatabase) gDatabase = new TDatabase;
-    if (!gScratchSet) gScratchSet = new TRecordSet;
 }
 
 void FreeDatabaseGlobals() {
-    delete gScratchSet;
-    gScratchSet = nullptr;
     delete gDatabase;
     gDatabase = nullptr;
 }

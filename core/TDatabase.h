@@ -8,7 +8,6 @@
 #include "core/TEngine.h"
 
 class TDataSet;
-class TRecordSet;
 
 // The one connection of the program (gDatabase). Which engine sits behind it follows only from
 // the connection string's Provider: "SQLite" is the embedded file engine, anything else the
@@ -96,8 +95,7 @@ private:
 };
 
 extern TDatabase* gDatabase;
-extern TRecordSet* gScratchSet;
 
-// Creates gDatabase and gScratchSet (in that order) and frees them in reverse.
+// Creates gDatabase and frees it.
 void CreateDatabaseGlobals();
 void FreeDatabaseGlobals();

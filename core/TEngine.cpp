@@ -50,19 +50,57 @@ TConnectionParams TConnectionParams::Parse(const QString& connectionString) {
     return p;
 }
 
+namespace {
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// True when the text so far ends with the word "like" (blanks after it allowed).
+bool endsWithLike(const QString& out) {
+    int e = int(out.size());
+    while (e > 0 && out[e - 1].isSpace())
+        --e;
+    if (e < 4 || out.mid(e - 4, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) != 0) return false;
+    return e == 4 || !isWordChar(out[e - 5]);
+}
+
+// True when the statement names an escape character at position i (blanks first allowed).
+bool escapeFollows(const QString& sql, int i) {
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    return sql.mid(i, 6).compare(QLatin1String("escape"), Qt::CaseInsensitive) == 0 &&
+           (i + 6 >= sql.size() || !isWordChar(sql[i + 6]));
+}
+
+}  // namespace
+
 QString TEngine::Translate(const QString& sql) const {
     QString out;
     out.reserve(sql.size() + 16);
     const int n = int(sql.size());
+    const QString noEscape = NoLikeEscape();
     int i = 0;
-    // Without a bracket there are no names to quote.
-    if (!sql.contains(u'[')) {
+    // Without a bracket there are no names to quote, and without "like" no pattern to mark.
+    if (!sql.contains(u'[') &&
+        (noEscape.isEmpty() || !sql.contains(QLatin1String("like"), Qt::CaseInsensitive))) {
         out = sql;
         i = n;
     }
     while (i < n) {
         const QChar c = sql[i];
+        // A "like" pattern given as a parameter.
+        if (c == u':' && !noEscape.isEmpty() && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_') &&
+            (i == 0 || sql[i - 1] != u':') && endsWithLike(out)) {
+            const int start = i++;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            out += QStringView(sql).mid(start, i - start);
+            if (!escapeFollows(sql, i)) out += noEscape;
+            continue;
+        }
         if (c == u'\'') {
+            const bool likePattern = !noEscape.isEmpty() && endsWithLike(out);
             // Copy a text literal as it is, '' included.
             const int start = i++;
             while (i < n) {
@@ -77,6 +115,7 @@ QString TEngine::Translate(const QString& sql) const {
                 ++i;
             }
             out += QStringView(sql).mid(start, i - start);
+            if (likePattern && !escapeFollows(sql, i)) out += noEscape;
             continue;
         }
         if (c == u'[') {
@@ -126,8 +165,9 @@ QString TEngine::CanonicalName(const QString& resultName, const QString& sql) {
     return canonicalNames().value(resultName, resultName);
 }
 
-QString TEngine::statementError(const QString& providerMessage, const QString& sql) const {
-    return providerMessage.trimmed() + QStringLiteral("\r\n") + sql;
+TDbError TEngine::statementError(TDbError::Kind kind, const QString& providerMessage,
+                                 const QString& sql) const {
+    return TDbError(kind, providerMessage.trimmed(), sql);
 }
 
 std::vector<int> TEngine::MapDeclaredFields(TDataSet& into, const QStringList& resultNames) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/TDBParameter.h"
+#include "core/TDbError.h"
 
 class TDataSet;
 
@@ -44,6 +45,9 @@ public:
     // The common statement dialect (bracketed names, a leading "top N") in this engine's SQL.
     QString Translate(const QString& sql) const;
     virtual QString QuoteName(const QString& name) const = 0;
+    // Written after the pattern of every "like" that names no escape character, so that a
+    // backslash in the pattern is an ordinary character on every engine (empty: already so).
+    virtual QString NoLikeEscape() const { return QString(); }
     virtual QString DateLiteral(const QDate& date) const = 0;
     virtual QString NowFunction() const = 0;
     // Days from earlier to later, fractional, as an SQL expression.
@@ -88,7 +92,7 @@ protected:
     // The spelling of a result column: the way the statement or the schema writes it (PostgreSQL
     // folds unquoted names to lower case).
     static QString CanonicalName(const QString& resultName, const QString& sql);
-    QString statementError(const QString& providerMessage, const QString& sql) const;
+    TDbError statementError(TDbError::Kind kind, const QString& providerMessage, const QString& sql) const;
     // Maps a result column to a declared field (-1: not declared), and checks every declared,
     // non-calculated field has its column.
     static std::vector<int> MapDeclaredFields(TDataSet& into, const QStringList& resultNames);

@@ -160,6 +160,9 @@ void TPgEngine::Open(const TConnectionParams& params) {
         exec(QStringLiteral("set client_encoding to 'UTF8'"));
         exec(QStringLiteral("set datestyle to 'ISO, YMD'"));
         exec(QStringLiteral("set bytea_output to 'hex'"));
+        // Backslashes in quoted text are plain characters, whatever the server's default: with
+        // the old setting a typed \' would end the literal that doubling the apostrophe keeps open.
+        exec(QStringLiteral("set standard_conforming_strings to on"));
         // The current time of the statements is the workstation's local time, as on the file engine.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
         if (!zone.isEmpty()) {
@@ -182,9 +185,9 @@ void TPgEngine::exec(const QString& sql) {
     ResultGuard g{PQexec(conn_, sql.toUtf8().constData())};
     const ExecStatusType st = PQresultStatus(g.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-        throw TDbError(
+        throw statementError(
             PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection,
-            statementError(QString::fromUtf8(PQerrorMessage(conn_)), sql));
+            QString::fromUtf8(PQerrorMessage(conn_)), sql);
 }
 
 void TPgEngine::Close() {
@@ -251,9 +254,7 @@ bool TPgEngine::TableExists(const QString& table) {
 }
 
 PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
-    if (!conn_)
-        throw TDbError(TDbError::Kind::Connection,
-                       statementError(QStringLiteral("没有打开的数据库连接"), sql));
+    if (!conn_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
     QStringList known;
     for (const auto& p : values)
         known << p.Name;
@@ -266,8 +267,8 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
         for (const QString& o : order)
             used = used || o.compare(k, Qt::CaseInsensitive) == 0;
         if (!used)
-            throw TDbError(TDbError::Kind::Statement,
-                           statementError(QStringLiteral("Parameter '%1' not found").arg(k), sql));
+            throw statementError(TDbError::Kind::Statement, QStringLiteral("Parameter '%1' not found").arg(k),
+                                 sql);
     }
     std::vector<QByteArray> storage(size_t(order.size()));
     std::vector<const char*> ptrs(size_t(order.size()), nullptr);
@@ -339,9 +340,9 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
         QString msg = QString::fromUtf8(PQresultErrorMessage(r));
         if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_));
         PQclear(r);
-        throw TDbError(
-            PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection,
-            statementError(msg, sql));
+        throw statementError(
+            PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection, msg,
+            sql);
     }
     return r;
 }
@@ -372,9 +373,9 @@ QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, i
     const QByteArray name = "lbsys_" + QByteArray::number(++preparedCount_);
     ResultGuard g{PQprepare(conn_, name.constData(), text.constData(), paramCount, nullptr)};
     if (PQresultStatus(g.r) != PGRES_COMMAND_OK)
-        throw TDbError(
+        throw statementError(
             PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection,
-            statementError(QString::fromUtf8(PQresultErrorMessage(g.r)), sql));
+            QString::fromUtf8(PQresultErrorMessage(g.r)), sql);
     seenOnce_.remove(text);
     prepared_.insert(text, name);
     return name;
@@ -669,8 +670,7 @@ void TPgEngine::BulkInsert(const QString& table, TDataSet& rows) {
     {
         ResultGuard g{PQexec(conn_, sql.toUtf8().constData())};
         if (PQresultStatus(g.r) != PGRES_COPY_IN)
-            throw TDbError(TDbError::Kind::Statement,
-                           statementError(QString::fromUtf8(PQerrorMessage(conn_)), sql));
+            throw statementError(TDbError::Kind::Statement, QString::fromUtf8(PQerrorMessage(conn_)), sql);
     }
     QByteArray buf;
     QString failure;
@@ -698,5 +698,5 @@ void TPgEngine::BulkInsert(const QString& table, TDataSet& rows) {
         }
         PQclear(r);
     }
-    if (!ok) throw TDbError(TDbError::Kind::Statement, statementError(failure, sql));
+    if (!ok) throw statementError(TDbError::Kind::Statement, failure, sql);
 }

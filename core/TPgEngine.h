@@ -23,6 +23,8 @@ public:
     bool IsOpen() const override;
 
     QString QuoteName(const QString& name) const override;
+    // PostgreSQL's "like" takes the backslash as its escape character unless told otherwise.
+    QString NoLikeEscape() const override { return QStringLiteral(" escape ''"); }
     QString DateLiteral(const QDate& date) const override;
     QString NowFunction() const override;
     QString DayDiff(const QString& later, const QString& earlier) const override;

@@ -7,20 +7,21 @@
 TSqlSet::TSqlSet() : dataSet_(std::make_unique<TDataSet>()) {}
 TSqlSet::~TSqlSet() = default;
 
+TDatabase& TSqlSet::Database() const {
+    return database_ ? *database_ : *gDatabase;
+}
+
 int TSqlSet::OpenSql(const QString& sql, const TDBParameters& values) {
     sqlText_ = sql;
     values_ = values;
     dataSet_->Close();
     try {
-        gDatabase->Fetch(sql, values, *dataSet_, declared_);
+        Database().Fetch(sql, values, *dataSet_, declared_);
     } catch (const TDbError& e) {
         dataSet_->Close();
-        // The engine's text is "message\r\nSQL"; the box shows the statement, then the message.
-        QString message = e.message();
-        const int cut = message.lastIndexOf(QStringLiteral("\r\n") + sql);
-        if (cut >= 0) message = message.left(cut);
+        // The box shows the statement, then the provider's text.
         ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") +
-                 message);
+                 e.ProviderText());
     }
     return dataSet_->RecordCount();
 }
@@ -42,7 +43,7 @@ void TSqlSet::Reopen(const QString& keyField) {
     const QString sort = dataSet_->SortText();
     dataSet_->DisableControls();
     try {
-        gDatabase->Fetch(sqlText_, values_, *dataSet_, declared_);
+        Database().Fetch(sqlText_, values_, *dataSet_, declared_);
         if (!sort.isEmpty()) dataSet_->SetSortText(sort);
     } catch (...) {
         dataSet_->EnableControls();

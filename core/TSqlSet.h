@@ -6,14 +6,20 @@
 #include "core/TDBParameter.h"
 #include "core/TDataSet.h"
 
-// What TQuerySet and TRecordSet share: a dataset read from gDatabase by OpenSql, with the columns
-// the set declares (or, when it declares none, the columns of the result).
+class TDatabase;
+
+// What TQuerySet and TRecordSet share: a dataset read by OpenSql from the set's database (the
+// global one unless another is given), with the columns the set declares (or, when it declares
+// none, the columns of the result).
 class TSqlSet {
 public:
     TSqlSet();
     virtual ~TSqlSet();
 
     TDataSet* DataSet() const { return dataSet_.get(); }
+    // The database the set reads and its operations write: the one given, else gDatabase.
+    TDatabase& Database() const;
+    void SetDatabase(TDatabase* database) { database_ = database; }
     const QString& SqlText() const { return sqlText_; }
 
     // Opens the statement and returns the record count. When the statement fails, shows
@@ -39,6 +45,7 @@ protected:
 
 private:
     std::unique_ptr<TDataSet> dataSet_;
+    TDatabase* database_ = nullptr;
     QString sqlText_;
     TDBParameters values_;
     bool declared_ = false;

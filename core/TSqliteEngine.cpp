@@ -100,7 +100,7 @@ void TSqliteEngine::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "unknown error");
         sqlite3_free(err);
-        throw TDbError(TDbError::Kind::Statement, statementError(msg, QString::fromUtf8(sql)));
+        throw statementError(TDbError::Kind::Statement, msg, QString::fromUtf8(sql));
     }
 }
 
@@ -168,16 +168,14 @@ bool TSqliteEngine::TableExists(const QString& table) {
 
 sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& values,
                                      const TxDBParameters& blobs) {
-    if (!db_)
-        throw TDbError(TDbError::Kind::Connection,
-                       statementError(QStringLiteral("没有打开的数据库连接"), sql));
+    if (!db_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
     const QString text = Translate(sql);
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(stmt);
-        throw TDbError(TDbError::Kind::Statement, statementError(msg, sql));
+        throw statementError(TDbError::Kind::Statement, msg, sql);
     }
     auto indexOf = [&](const QString& name) {
         const QByteArray key = (u':' + name).toUtf8();
@@ -189,8 +187,8 @@ sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& va
         }
         if (i == 0) {
             sqlite3_finalize(stmt);
-            throw TDbError(TDbError::Kind::Statement,
-                           statementError(QStringLiteral("Parameter '%1' not found").arg(name), sql));
+            throw statementError(TDbError::Kind::Statement,
+                                 QStringLiteral("Parameter '%1' not found").arg(name), sql);
         }
         return i;
     };
@@ -253,8 +251,7 @@ qint64 TSqliteEngine::Execute(const QString& sql, const TDBParameters& values, c
     while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        throw TDbError(TDbError::Kind::Statement,
-                       statementError(QString::fromUtf8(sqlite3_errmsg(db_)), sql));
+        throw statementError(TDbError::Kind::Statement, QString::fromUtf8(sqlite3_errmsg(db_)), sql);
     return sqlite3_changes64(db_);
 }
 
@@ -331,7 +328,7 @@ void TSqliteEngine::Fetch(const QString& sql, const TDBParameters& values, TData
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         into.Close();
-        throw TDbError(TDbError::Kind::Statement, statementError(msg, sql));
+        throw statementError(TDbError::Kind::Statement, msg, sql);
     }
     into.EndLoad();
 }

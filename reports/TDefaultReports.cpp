@@ -2,7 +2,6 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
-#include "core/TRecordSet.h"
 #include "reports/TRep.h"
 
 namespace TDefaultReports {
@@ -16,13 +15,12 @@ QList<int> Groups() {
     return groups;
 }
 
-void EnsureDefaultReports() {
-    TTransaction transaction(*gDatabase);
+void EnsureDefaultReports(TDatabase& db) {
+    TTransaction transaction(db);
     for (int group : Groups()) {
-        gScratchSet->OpenSql(QStringLiteral("select Id from report where GrpId=:GroupId and Title=:Title"),
-                             {DBParam("GroupId", group), DBParam("Title", QString::fromUtf8(kDefaultTitle))});
-        if (gScratchSet->DataSet()->RecordCount() == 0)
-            TRep::NewReport(group, QString::fromUtf8(kDefaultTitle));
+        if (!db.Exists(QStringLiteral("select Id from report where GrpId=:GroupId and Title=:Title"),
+                       {DBParam("GroupId", group), DBParam("Title", QString::fromUtf8(kDefaultTitle))}))
+            TRep::NewReport(group, QString::fromUtf8(kDefaultTitle), db);
     }
     transaction.Commit();
 }

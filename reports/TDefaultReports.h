@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "core/TDatabase.h"
+
 // The report groups of the windows that print, and their default layouts.
 namespace TDefaultReports {
 
@@ -10,7 +12,7 @@ QList<int> Groups();
 // Adds the layout "默认样式" to each group that has none (one transaction). Its document stays empty
 // until it is first designed, so it prints the generated table of the window's visible columns.
 // Safe to call at every start-up after the connection is made.
-void EnsureDefaultReports();
+void EnsureDefaultReports(TDatabase& db = *gDatabase);
 
 inline constexpr const char* kDefaultTitle = "默认样式";
 

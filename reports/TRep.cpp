@@ -7,7 +7,6 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
-#include "core/TRecordSet.h"
 #include "reports/TReportDesignerFrm.h"
 #include "reports/TReportPreviewFrm.h"
 #include "reports/engine/TDefaultLayout.h"
@@ -55,28 +54,21 @@ void TRep::AddDataSets(const QList<TDataSet*>& dataSets) {
         if (ds) data_.dataSets.append(ds);
 }
 
-void TRep::LoadReport(int id) {
+void TRep::LoadReport(int id, TDatabase& db) {
     Document.Clear();
     reportId_ = id;
-    gScratchSet->OpenSql(QStringLiteral("select * from report where Id=:Id"), {DBParam("Id", id)});
-    TDataSet* ds = gScratchSet->DataSet();
-    if (ds->RecordCount() == 0) return;
-    const QByteArray bytes = ds->FieldByName(QStringLiteral("Fr3File"))->AsBytes();
+    const QByteArray bytes =
+        db.Value(QStringLiteral("select Fr3File from report where Id=:Id"), {DBParam("Id", id)})
+            .toByteArray();
     if (bytes.isEmpty()) return;
     QString error;
     if (!Document.FromJson(bytes, &error)) ShowInfo(QStringLiteral("报表样式无法读取: %1").arg(error));
 }
 
-void TRep::SaveReport() {
-    const QByteArray bytes = Document.ToJson();
-    gScratchSet->OpenSql(QStringLiteral("select 1 from report where Id=:Id"), {DBParam("Id", reportId_)});
-    if (gScratchSet->DataSet()->RecordCount() > 0) {
-        gDatabase->ExecuteSqlCommand(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
-                                     {DBParam("Id", reportId_)}, {DBBlob("Fr3File", bytes)});
-    } else {
-        gDatabase->ExecuteSqlCommand(QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"),
-                                     {DBParam("Id", reportId_)}, {DBBlob("Fr3File", bytes)});
-    }
+void TRep::SaveReport(TDatabase& db) {
+    db.UpdateOrInsert(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+                      QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"),
+                      {DBParam("Id", reportId_)}, {DBBlob("Fr3File", Document.ToJson())});
 }
 
 rpt::TReportDocument TRep::EffectiveDocument() const {
@@ -100,21 +92,18 @@ void TRep::Design(int id) {
     frm.exec();
 }
 
-int TRep::NewReport(int group, const QString& title) {
-    gScratchSet->OpenSql(QStringLiteral("select top 1 Id from report order by Id desc"));
-    TDataSet* ds = gScratchSet->DataSet();
-    const int id = ds->RecordCount() > 0 ? ds->Field(0)->AsInteger() + 1 : 1;
-    gDatabase->ExecuteSqlCommand(
-        QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
-        {DBParam("Id", id), DBParam("GroupId", group), DBParam("Title", title)});
+int TRep::NewReport(int group, const QString& title, TDatabase& db) {
+    const int id = db.NewKey(QStringLiteral("report"));
+    db.ExecuteSqlCommand(QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
+                         {DBParam("Id", id), DBParam("GroupId", group), DBParam("Title", title)});
     return id;
 }
 
-void TRep::DeleteReport(int id) {
-    gDatabase->ExecuteSqlCommand(QStringLiteral("delete from report where Id=:Id"), {DBParam("Id", id)});
+void TRep::DeleteReport(int id, TDatabase& db) {
+    db.ExecuteSqlCommand(QStringLiteral("delete from report where Id=:Id"), {DBParam("Id", id)});
 }
 
-void TRep::RenameReport(int id, const QString& title) {
-    gDatabase->ExecuteSqlCommand(QStringLiteral("update report set Title=:Title where Id=:Id"),
-                                 {DBParam("Title", title), DBParam("Id", id)});
+void TRep::RenameReport(int id, const QString& title, TDatabase& db) {
+    db.ExecuteSqlCommand(QStringLiteral("update report set Title=:Title where Id=:Id"),
+                         {DBParam("Title", title), DBParam("Id", id)});
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/TDatabase.h"
 #include "reports/engine/TPreparedReport.h"
 #include "reports/engine/TReportData.h"
 #include "reports/engine/TReportDocument.h"
@@ -23,10 +24,10 @@ public:
 
     // Clears the document and reads the stored layout of the report; the key becomes id in any case.
     // A stored document that cannot be read leaves the document empty and tells the operator.
-    void LoadReport(int id);
+    void LoadReport(int id, TDatabase& db = *gDatabase);
     // Writes the document under the key: updates the row, or inserts Id and layout when the row was
     // deleted meanwhile. Database errors are raised.
-    void SaveReport();
+    void SaveReport(TDatabase& db = *gDatabase);
 
     // Shows the report in the preview window (printing and export are done from there).
     virtual void Preview(int id);
@@ -44,9 +45,10 @@ public:
     int ReportId() const { return reportId_; }
     const rpt::TReportData& Data() const { return data_; }
 
-    static int NewReport(int group, const QString& title);
-    static void DeleteReport(int id);
-    static void RenameReport(int id, const QString& title);
+    // Adds an empty layout row under the next free key and returns the key.
+    static int NewReport(int group, const QString& title, TDatabase& db = *gDatabase);
+    static void DeleteReport(int id, TDatabase& db = *gDatabase);
+    static void RenameReport(int id, const QString& title, TDatabase& db = *gDatabase);
 
 private:
     rpt::TReportData data_;

@@ -15,16 +15,14 @@ namespace {
 
 // The password column as stored.
 QString storedPassword(const QString& loginId) {
-    gScratchSet->OpenSql(QStringLiteral("select [Password] from operator where LoginId=:LoginId"),
-                         {DBParam(QStringLiteral("LoginId"), loginId)});
-    gScratchSet->DataSet()->First();
-    return gScratchSet->DataSet()->Field(0)->AsString();
+    return gDatabase
+        ->Value(QStringLiteral("select [Password] from operator where LoginId=:LoginId"),
+                {DBParam(QStringLiteral("LoginId"), loginId)})
+        .toString();
 }
 
 int operatorCount() {
-    gScratchSet->OpenSql(QStringLiteral("select count(*) from operator"));
-    gScratchSet->DataSet()->First();
-    return gScratchSet->DataSet()->Field(0)->AsInteger();
+    return gDatabase->Value(QStringLiteral("select count(*) from operator")).toInt();
 }
 
 }  // namespace
@@ -128,9 +126,13 @@ private slots:
         testsupport::TestDatabase db;
         TOperatorSet set;
         QCOMPARE(set.DataSet()->RecordCount(), 0);  // never "sa"
-        set.InsertOperator(QStringLiteral("bob"), QStringLiteral("pw1"), QStringLiteral(",10002,"),
-                           QStringLiteral("note"), QStringLiteral("123"), QStringLiteral("鲍勃"));
-        set.InsertOperator(QStringLiteral("amy"), QString(), QString(), QString(), QString(), QString());
+        set.InsertOperator({.LoginId = QStringLiteral("bob"),
+                            .Password = QStringLiteral("pw1"),
+                            .Name = QStringLiteral("鲍勃"),
+                            .Contact = QStringLiteral("123"),
+                            .Note = QStringLiteral("note"),
+                            .Rights = QStringLiteral(",10002,")});
+        set.InsertOperator({.LoginId = QStringLiteral("amy")});
         QCOMPARE(set.DataSet()->RecordCount(), 2);
         QVERIFY(TPasswordHash::IsHash(storedPassword(QStringLiteral("bob"))));
 
@@ -146,22 +148,30 @@ private slots:
 
         // Updating without a password keeps the stored one.
         const QString before = storedPassword(QStringLiteral("bob"));
-        set.UpdateOperator(QStringLiteral("bob"), std::nullopt, QStringLiteral(",100,"), QStringLiteral("n2"),
-                           QStringLiteral("456"), QStringLiteral("Bob"));
+        set.UpdateOperator({.LoginId = QStringLiteral("bob"),
+                            .Password = QStringLiteral("ignored"),
+                            .Name = QStringLiteral("Bob"),
+                            .Contact = QStringLiteral("456"),
+                            .Note = QStringLiteral("n2"),
+                            .Rights = QStringLiteral(",100,")},
+                           false);
         QCOMPARE(storedPassword(QStringLiteral("bob")), before);
         QVERIFY(set.DataSet()->Locate(QStringLiteral("LoginId"), QStringLiteral("bob")));
         QCOMPARE(set.NameField()->AsString(), QStringLiteral("Bob"));
         QCOMPARE(set.RightsField()->AsString(), QStringLiteral(",100,"));
-        set.UpdateOperator(QStringLiteral("bob"), QStringLiteral("pw2"), QStringLiteral(",100,"), QString(),
-                           QString(), QStringLiteral("Bob"));
+        set.UpdateOperator({.LoginId = QStringLiteral("bob"),
+                            .Password = QStringLiteral("pw2"),
+                            .Name = QStringLiteral("Bob"),
+                            .Rights = QStringLiteral(",100,")},
+                           true);
         QVERIFY(bob.LoadOperator(QStringLiteral("bob")));
         QVERIFY(bob.CheckPassword(QStringLiteral("pw2")));
         QCOMPARE(bob.Rights, QStringLiteral(",100,"));
 
         // A duplicate login name is refused by the database and changes nothing.
         const int count = operatorCount();
-        QVERIFY_THROWS_EXCEPTION(TDbError, set.InsertOperator(QStringLiteral("bob"), QStringLiteral("x"),
-                                                              QString(), QString(), QString(), QString()));
+        QVERIFY_THROWS_EXCEPTION(TDbError, set.InsertOperator({.LoginId = QStringLiteral("bob"),
+                                                               .Password = QStringLiteral("x")}));
         QCOMPARE(operatorCount(), count);
         QCOMPARE(set.DataSet()->RecordCount(), 2);
 

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QTest>
 
+#include "admin/TOperator.h"
+#include "admin/TOperatorSet.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
@@ -10,6 +12,7 @@
 #include "core/TRecordSet.h"
 #include "core/TSchema.h"
 #include "core/TSqlFormat.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;
@@ -164,6 +167,16 @@ private slots:
         const QString text = statementErrorOf(sql);
         QVERIFY(text.endsWith("\r\n" + sql));
         QVERIFY(text.size() > sql.size() + 2);
+        // The provider's words and the statement are kept apart as well.
+        try {
+            gDatabase->ExecuteSql(sql);
+            QFAIL("the statement ran");
+        } catch (const TDbError& e) {
+            QCOMPARE(e.Sql(), sql);
+            QVERIFY(!e.ProviderText().isEmpty());
+            QVERIFY(!e.ProviderText().endsWith(sql));
+            QCOMPARE(e.message(), e.ProviderText() + "\r\n" + sql);
+        }
         // A bad statement in OpenSql: the SQL error box, then the closed-dataset error stops the caller.
         TRecordingMessages boxes;
         TQuerySet q;
@@ -194,6 +207,104 @@ private slots:
         TSqlWhere name;
         name.Text("%s and Name='%s'", "O'Brien");
         QCOMPARE(count("select count(*) from readers" + name.Condition()), 1);
+    }
+
+    // Typed texts put into statements by the one quoting routine, and bound as parameters: they
+    // come back exactly, an equality finds exactly them, and a "like" with the text between two
+    // '%' finds them (a backslash is an ordinary character on both engines).
+    void quotedTextsRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << "O'Brien";
+        QTest::newRow("backslash") << "C:\\书\\x";
+        QTest::newRow("backslash apostrophe") << "a\\'; delete from publishers; --";
+        QTest::newRow("trailing backslash") << "end\\";
+        QTest::newRow("doubled apostrophes") << "''''";
+        QTest::newRow("percent and underscore") << "50%_off";
+        QTest::newRow("backslash before wildcard") << "a\\%b\\_c";
+    }
+    void quotedTextsRoundTrip() {
+        QFETCH(QString, text);
+        TestDatabase db;
+        gDatabase->ExecuteSql("insert into publishers(Id, Name) values (1, " + SqlQuote(text) + ")");
+        gDatabase->ExecuteSql("insert into publishers(Id, Name) values (2, :Name)", {DBParam("Name", text)});
+        gDatabase->ExecuteSql("insert into publishers(Id, Name) values (3, 'other')");
+        for (int id : {1, 2})
+            QCOMPARE(
+                gDatabase->Value("select Name from publishers where Id=:Id", {DBParam("Id", id)}).toString(),
+                text);
+        TSqlWhere equal;
+        equal.Text("%s and Name='%s'", text);
+        QCOMPARE(count("select count(*) from publishers" + equal.Condition()), 2);
+        TSqlWhere like;
+        like.Text("%s and Name like '%%%s%%'", text);
+        QCOMPARE(count("select count(*) from publishers" + like.Condition()), 2);
+        TDataSet found;
+        gDatabase->Fetch("select Id from publishers where Name like :P", {DBParam("P", "%" + text + "%")},
+                         found, false);
+        QCOMPARE(found.RecordCount(), 2);
+    }
+
+    // The one save of a row that may not exist: the first call inserts, the second updates; a
+    // failing write leaves nothing behind. (Joining an open transaction is tested with the engine.)
+    void updateOrInsertSavesOneRow() {
+        TestDatabase db;
+        const QString update = "update options set [List]=:List where [Key]=:Key";
+        const QString insert = "insert into options([Key], [List]) values (:Key, :List)";
+        QCOMPARE(gDatabase->UpdateOrInsert(update, insert, {DBParam("Key", 40), DBParam("List", "a")}), 1);
+        QCOMPARE(gDatabase->UpdateOrInsert(update, insert, {DBParam("Key", 40), DBParam("List", "b")}), 1);
+        QCOMPARE(count("select count(*) from options where [Key]=40"), 1);
+        QCOMPARE(gDatabase->Value("select [List] from options where [Key]=40").toString(),
+                 QStringLiteral("b"));
+        // A failing insert leaves nothing behind and no transaction open.
+        QVERIFY_THROWS_EXCEPTION(
+            TDbError, gDatabase->UpdateOrInsert(
+                          update, "insert into options([Key], [List]) values (:Key, :List || nosuchcolumn)",
+                          {DBParam("Key", 42), DBParam("List", "e")}));
+        QVERIFY(!gDatabase->InTransaction());
+        QVERIFY(!gDatabase->Exists("select 1 from options where [Key]=42"));
+    }
+
+    // The test scopes put back what they replaced, nested too; sets and operations given a
+    // database work on it even when the global one is not connected at all.
+    void scopesAndAnExplicitDatabase() {
+        TestDatabase db;
+        {
+            testsupport::TOperatorScope outer(QStringLiteral("clerk"), {10002});
+            QVERIFY(HasRight(10002));
+            {
+                testsupport::TOperatorScope nobody(nullptr);
+                QVERIFY(!HasRight(10002));
+                testsupport::TOperatorScope sa(QStringLiteral("sa"));
+                QVERIFY(HasRight(10004));
+            }
+            QCOMPARE(gOperator, &outer.Operator());
+        }
+        QVERIFY(!gOperator);
+
+        gDatabase->ExecuteSql(
+            "insert into operator(LoginId, [Password], Name, Rights) values ('bob', '', 'Bob', ',7,')");
+        TDatabase second;
+        second.Open(db.ConnectionString());
+        TDatabase unconnected;
+        TDatabase* const global = gDatabase;
+        {
+            testsupport::TDatabaseScope scope(unconnected);
+            QCOMPARE(gDatabase, &unconnected);
+            TOperatorSet set(nullptr, &second);
+            QCOMPARE(set.DataSet()->RecordCount(), 1);
+            set.InsertOperator({.LoginId = QStringLiteral("amy"), .Password = QStringLiteral("pw")});
+            TOperator bob;
+            QVERIFY(bob.LoadOperator(QStringLiteral("bob"), second));
+            QCOMPARE(bob.Rights, QStringLiteral(",7,"));
+            TOperator::SaveMenus(QStringLiteral("bob"), QStringLiteral("layout"), second);
+            QCOMPARE(TOperator::LoadMenus(QStringLiteral("bob"), second), QStringLiteral("layout"));
+            QStringList names = TOperator::LoginNames(second).split(u'\n');
+            names.sort();
+            QCOMPARE(names, QStringList({"amy", "bob"}));
+        }
+        QCOMPARE(gDatabase, global);
+        second.SetConnected(false);
+        QCOMPARE(count("select count(*) from operator where LoginId='amy'"), 1);
     }
 
     void datesAndDayArithmetic() {

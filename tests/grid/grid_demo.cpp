@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
     op.LoginId = QStringLiteral("sa");
     gOperator = &op;
 
-    gScratchSet->OpenSql(QStringLiteral("select count(*) from readerskind"));
-    const bool fresh = gScratchSet->DataSet()->Field(0)->AsInteger() == 0;
+    const bool fresh = !gDatabase->Exists(QStringLiteral("select 1 from readerskind"));
     if (!fresh) {
         // Filled by an earlier run: start the lists again (the saved layouts stay).
         gDatabase->ExecuteSql(QStringLiteral("delete from readerskind"));

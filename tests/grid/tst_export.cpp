@@ -15,6 +15,7 @@
 #include "grid/TDataSource.h"
 #include "grid/TGridExport.h"
 #include "grid/TGridUi.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -87,17 +88,15 @@ QString unzipText(const QString& zip, const QString& member) {
 class ExportTests : public testsupport::TestCase {
     Q_OBJECT
 private:
-    TOperator op_;
+    std::unique_ptr<testsupport::TOperatorScope> login_;
 
 private slots:
     void init() {
         TestCase::init();
-        op_.LoginId = QStringLiteral("clerk");
-        op_.Rights = TOperator::RightsText({rtExport});
-        gOperator = &op_;
+        login_ = std::make_unique<testsupport::TOperatorScope>(QStringLiteral("clerk"), QList<int>{rtExport});
     }
     void cleanup() {
-        gOperator = nullptr;
+        login_.reset();
         gridui::SetSaveFileHook(nullptr);
         gridui::SetOpenFileHook(nullptr);
         TGridView::SetExportFolder(QString());

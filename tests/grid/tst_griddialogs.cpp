@@ -20,6 +20,7 @@
 #include "grid/TxVisibleFrm.h"
 #include "tests/grid/DemoLists.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::ModalScript;
@@ -85,7 +86,6 @@ public:
 class GridDialogTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    void cleanup() { gOperator = nullptr; }
 
     void sortDialogReadsAndBuildsSortStrings_data() {
         QTest::addColumn<QString>("in");
@@ -218,10 +218,7 @@ private slots:
     // leaves the columns as they were.
     void columnChoiceHidesEverything() {
         testsupport::TestDatabase db;
-        TOperator op;
-        op.LoginId = QStringLiteral("clerk");
-        op.Rights = TOperator::RightsText({rtColumnChoice, rtSaveLayout});
-        gOperator = &op;
+        testsupport::TOperatorScope login(QStringLiteral("clerk"), {rtColumnChoice, rtSaveLayout});
         auto kinds = demolists::OpenReaderKinds();
         TDBGridcx grid;
         grid.SetDataSet(kinds->DataSet());
@@ -264,8 +261,8 @@ private slots:
             QVERIFY(!c.Visible);
         TRecordingMessages msgs;
         grid.SaveLayoutClick();
-        gScratchSet->OpenSql(QStringLiteral("select F06 from syscols where F02=1005"));
-        const QString stored = gScratchSet->DataSet()->Field(0)->AsString();
+        const QString stored =
+            gDatabase->Value(QStringLiteral("select F06 from syscols where F02=1005")).toString();
         QCOMPARE(stored.count(QStringLiteral("=False")), 5);
         QVERIFY(!stored.contains(QLatin1String("True")));
 

@@ -20,6 +20,7 @@
 #include "grid/TDataSource.h"
 #include "grid/TGridUi.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -53,16 +54,6 @@ QString rowsOf(const QAbstractItemModel& m, int col0 = 0, int col1 = 1) {
         out << m.index(r, col0).data().toString() + m.index(r, col1).data().toString();
     return out.join(u' ');
 }
-
-struct ScopedOperator {
-    TOperator op;
-    explicit ScopedOperator(const QList<int>& rights, const QString& login = QStringLiteral("clerk")) {
-        op.LoginId = login;
-        op.Rights = TOperator::RightsText(rights);
-        gOperator = &op;
-    }
-    ~ScopedOperator() { gOperator = nullptr; }
-};
 
 }  // namespace
 
@@ -342,18 +333,18 @@ private slots:
             QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right);
         for (bool loggedIn : {false, true}) {
             TRecordingMessages msgs;
-            std::unique_ptr<ScopedOperator> op;
-            if (loggedIn)
-                op = std::make_unique<ScopedOperator>(QList<int>{10002, 10003, 10005, 10007} << right - 1);
+            auto op = loggedIn
+                          ? std::make_unique<testsupport::TOperatorScope>(
+                                QStringLiteral("clerk"), QList<int>{10002, 10003, 10005, 10007} << right - 1)
+                          : std::make_unique<testsupport::TOperatorScope>(nullptr);
             run();
             QCOMPARE(msgs.Texts(), QStringList{refusal});
         }
         QCOMPARE(saves, 0);
         QVERIFY(QDir(dir.path()).isEmpty());
-        gScratchSet->OpenSql(QStringLiteral("select F02 from syscols"));
-        QCOMPARE(gScratchSet->DataSet()->RecordCount(), 0);
+        QVERIFY(!gDatabase->Exists(QStringLiteral("select F02 from syscols")));
 
-        ScopedOperator allowed({right});
+        testsupport::TOperatorScope allowed(QStringLiteral("clerk"), {right});
         TRecordingMessages msgs;
         msgs.answers << TMsgResult::Cancel;
         testsupport::ModalScript columns(command == QLatin1String("columns")

@@ -11,6 +11,7 @@
 #include "grid/TDataSource.h"
 #include "grid/TGridLayout.h"
 #include "tests/grid/DemoLists.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -32,8 +33,8 @@ TGridColumns abc() {
 }
 
 int syscolsRows(int id) {
-    gScratchSet->OpenSql(QStringLiteral("select F02 from syscols where F02=:Id"), {DBParam("Id", id)});
-    return gScratchSet->DataSet()->RecordCount();
+    return gDatabase->Value(QStringLiteral("select count(*) from syscols where F02=:Id"), {DBParam("Id", id)})
+        .toInt();
 }
 
 }  // namespace
@@ -124,10 +125,7 @@ private slots:
     void saveAndLoadRoundTrip() {
         testsupport::TestDatabase db;
         TRecordingMessages msgs;
-        TOperator op;
-        op.LoginId = QStringLiteral("clerk");
-        op.Rights = TOperator::RightsText({rtSaveLayout});
-        gOperator = &op;
+        testsupport::TOperatorScope login(QStringLiteral("clerk"), {rtSaveLayout});
         auto kinds = demolists::OpenReaderKinds();
 
         QString saved;
@@ -158,7 +156,6 @@ private slots:
         QCOMPARE(again.Layout(), saved);
         QCOMPARE(again.Columns()[0].FieldName, QStringLiteral("BookDays"));
         QVERIFY(!again.LoadLayout(1999));
-        gOperator = nullptr;
     }
 };
 

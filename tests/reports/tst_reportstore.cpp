@@ -28,6 +28,7 @@
 #include "reports/engine/TReportLayouter.h"
 #include "tests/reports/ReportFixtures.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;
@@ -45,20 +46,6 @@ QString variable(const TRep& rep, const QString& name) {
     QString v;
     return rep.Data().Variable(name, &v) ? v : QStringLiteral("<none>");
 }
-
-// Logs an operator in with the given rights for the test's lifetime.
-struct LoggedIn {
-    explicit LoggedIn(const QList<int>& rights) {
-        op.LoginId = "clerk";
-        op.Name = "王芳";
-        op.Rights = TOperator::RightsText(rights);
-        previous = gOperator;
-        gOperator = &op;
-    }
-    ~LoggedIn() { gOperator = previous; }
-    TOperator op;
-    TOperator* previous;
-};
 
 QStringList titles(const QListWidget* list) {
     QStringList out;
@@ -132,7 +119,7 @@ private slots:
 
     void variablesOfTheLibraryAndOperator() {
         TestDatabase db;
-        LoggedIn login({rtPrint});
+        testsupport::TOperatorScope login(QStringLiteral("clerk"), {rtPrint});
         gDatabase->ExecuteSql("delete from Company");
         {
             TProjRep rep;
@@ -176,13 +163,14 @@ private slots:
         TDefaultReports::EnsureDefaultReports();
         TRecordingMessages messages;
         {
-            LoggedIn login({rtPrintDesign});
+            testsupport::TOperatorScope login(QStringLiteral("clerk"), {rtPrintDesign});
             QVERIFY_THROWS_EXCEPTION(TAbort, PrintData({ds.get()}, 1011));
             QCOMPARE(messages.Texts().join("").trimmed(),
                      QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(10002)."));
         }
         for (bool design : {false, true}) {
-            LoggedIn login(design ? QList<int>{rtPrint, rtPrintDesign} : QList<int>{rtPrint});
+            testsupport::TOperatorScope login(
+                QStringLiteral("clerk"), design ? QList<int>{rtPrint, rtPrintDesign} : QList<int>{rtPrint});
             testsupport::ModalScript script{[&](QDialog* d) {
                 auto* frm = qobject_cast<TReporterFrm*>(d);
                 QVERIFY(frm);

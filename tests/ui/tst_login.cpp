@@ -12,6 +12,7 @@
 #include "core/TDbError.h"
 #include "core/TMessages.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 #include "ui/TApplication.h"
 #include "ui/TLoginFrm.h"
@@ -67,14 +68,19 @@ private slots:
         QFile::remove(TConfiger::ConfigFile());
         db_ = std::make_unique<testsupport::TestDatabase>();
         TOperatorSet set;
-        set.InsertOperator(QStringLiteral("bob"), QStringLiteral("bobpw"), QStringLiteral(",10002,"),
-                           QString(), QString(), QStringLiteral("Bob"));
-        set.InsertOperator(QStringLiteral("amy"), QStringLiteral("amypw"), QString(), QString(), QString(),
-                           QStringLiteral("Amy"));
-        delete gOperator;
-        gOperator = new TOperator;
+        set.InsertOperator({.LoginId = QStringLiteral("bob"),
+                            .Password = QStringLiteral("bobpw"),
+                            .Name = QStringLiteral("Bob"),
+                            .Rights = QStringLiteral(",10002,")});
+        set.InsertOperator({.LoginId = QStringLiteral("amy"),
+                            .Password = QStringLiteral("amypw"),
+                            .Name = QStringLiteral("Amy")});
+        login_ = std::make_unique<testsupport::TOperatorScope>(QString());
     }
-    void cleanup() { db_.reset(); }
+    void cleanup() {
+        login_.reset();
+        db_.reset();
+    }
 
     void commandLine_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -228,6 +234,7 @@ private slots:
 
 private:
     std::unique_ptr<testsupport::TestDatabase> db_;
+    std::unique_ptr<testsupport::TOperatorScope> login_;
 };
 
 QObject* makeLoginTests() {

@@ -8,6 +8,7 @@
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 #include "ui/admin/TOperatorEditorFrm.h"
 #include "ui/admin/TOperatorsFrm.h"
@@ -58,13 +59,19 @@ private slots:
         TestCase::init();
         db_ = std::make_unique<testsupport::TestDatabase>();
         TOperatorSet set;
-        set.InsertOperator(QStringLiteral("bob"), QStringLiteral("bobpw"), QStringLiteral(",10002,,10004,"),
-                           QStringLiteral("备注"), QStringLiteral("555"), QStringLiteral("Bob"));
-        delete gOperator;
-        gOperator = new TOperator;
+        set.InsertOperator({.LoginId = QStringLiteral("bob"),
+                            .Password = QStringLiteral("bobpw"),
+                            .Name = QStringLiteral("Bob"),
+                            .Contact = QStringLiteral("555"),
+                            .Note = QStringLiteral("备注"),
+                            .Rights = QStringLiteral(",10002,,10004,")});
+        login_ = std::make_unique<testsupport::TOperatorScope>(QString());
         gOperator->LoadOperator(QStringLiteral("sa"));
     }
-    void cleanup() { db_.reset(); }
+    void cleanup() {
+        login_.reset();
+        db_.reset();
+    }
 
     void openingNeedsTheRight() {
         gOperator->LoadOperator(QStringLiteral("bob"));
@@ -245,6 +252,7 @@ private slots:
 
 private:
     std::unique_ptr<testsupport::TestDatabase> db_;
+    std::unique_ptr<testsupport::TOperatorScope> login_;
 };
 
 QObject* makeOperatorWindowTests() {

@@ -99,6 +99,17 @@ QString TOperatorEditorFrm::EmpTel() const {
 void TOperatorEditorFrm::SetEmpTel(const QString& contact) {
     edtTel->setText(contact);
 }
+ROperator TOperatorEditorFrm::Operator() const {
+    ROperator op;
+    op.LoginId = UserId();
+    op.Password = Passwd();
+    op.Name = EmpName();
+    op.Contact = EmpTel();
+    op.Note = EmpNote();
+    op.Rights = Rights();
+    return op;
+}
+
 QString TOperatorEditorFrm::EmpNote() const {
     return edtNote->text();
 }

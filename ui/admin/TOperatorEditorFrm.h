@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "admin/ROperator.h"
 #include "widgets/TADlgFrm.h"
 
 class QListWidget;
@@ -36,6 +37,8 @@ public:
     void SetEmpTel(const QString& contact);
     QString EmpNote() const;
     void SetEmpNote(const QString& note);
+    // Every field as one record (the password as typed).
+    ROperator Operator() const;
     // Empties every field and unticks every item.
     void Clear();
 

@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <optional>
 
 #include "admin/TOperator.h"
 #include "admin/TOperatorSet.h"
@@ -92,10 +91,9 @@ void TOperatorsFrm::EditSelected() {
     editor_->SetRights(cell(set_->RightsField()));
     while (editor_->exec() == QDialog::Accepted) {
         try {
-            std::optional<QString> password;
-            if (editor_->PasswordChanged()) password = editor_->Passwd();
-            set_->UpdateOperator(loginId, password, editor_->Rights(), editor_->EmpNote(), editor_->EmpTel(),
-                                 editor_->EmpName());
+            ROperator op = editor_->Operator();
+            op.LoginId = loginId;
+            set_->UpdateOperator(op, editor_->PasswordChanged());
             return;
         } catch (const TDbError& e) {
             ShowInfo(DbErrorText(e));
@@ -108,8 +106,7 @@ void TOperatorsFrm::AddOperator() {
     editor_->SetUserIdEditable(true);
     while (editor_->exec() == QDialog::Accepted) {
         try {
-            set_->InsertOperator(editor_->UserId(), editor_->Passwd(), editor_->Rights(), editor_->EmpNote(),
-                                 editor_->EmpTel(), editor_->EmpName());
+            set_->InsertOperator(editor_->Operator());
             list_->addItem(editor_->UserId());
             return;
         } catch (const TDbError& e) {
