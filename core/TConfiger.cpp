@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include "core/TAppInfo.h"
+#include "core/TConnectionString.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
@@ -24,6 +26,24 @@ const QString kDb = QStringLiteral("db/");
 
 QSettings openConfig() {
     return QSettings(TConfiger::ConfigFile(), QSettings::IniFormat);
+}
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// cfg.ini holds the scrambled database password: only its owner may read it. The file is made
+// with those permissions before the first write, and they are set again after each one.
+QSettings openConfigForWriting() {
+    const QString file = TConfiger::ConfigFile();
+    if (!QFileInfo::exists(file)) {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly)) f.setPermissions(kOwnerOnly);
+    }
+    return openConfig();
+}
+
+void finishWriting(QSettings& ini) {
+    ini.sync();
+    QFile::setPermissions(ini.fileName(), kOwnerOnly);
 }
 
 }  // namespace
@@ -77,7 +97,7 @@ void TConfiger::LoadSettings() {
 }
 
 void TConfiger::SaveSettings() {
-    QSettings ini = openConfig();
+    QSettings ini = openConfigForWriting();
     auto put = [&](const char* key, const QVariant& value) { ini.setValue(kDb + QLatin1String(key), value); };
     put("mssqlServer", mssqlServer);
     put("mssqlPort", mssqlPort);
@@ -97,26 +117,46 @@ void TConfiger::SaveSettings() {
     else if (providerIdx == pvFile)
         connStr = FileConnectionString();
     put("ConnStr", ScrambleText(connStr));
-    ini.sync();
+    finishWriting(ini);
 }
 
+namespace {
+
+QString serverString(const QString& host, const QString& port, const QString& user, const QString& password,
+                     const QString& database) {
+    return TConnectionString()
+        .Set(QStringLiteral("Provider"), TDatabase::kPgProvider)
+        .Set(QStringLiteral("Data Source"), host)
+        .Set(QStringLiteral("Port"), port)
+        .Set(QStringLiteral("User ID"), user)
+        .Set(QStringLiteral("Password"), password)
+        .Set(QStringLiteral("Initial Catalog"), database)
+        .Text();
+}
+
+QString fileString(const QString& file) {
+    return TConnectionString()
+        .Set(QStringLiteral("Provider"), TDatabase::kSqliteProvider)
+        .Set(QStringLiteral("Data Source"), file)
+        .Text();
+}
+
+}  // namespace
+
 QString TConfiger::ServerConnectionString() const {
-    return QStringLiteral("Provider=%1;Data Source=%2;Port=%3;User ID=%4;Password=%5;Initial Catalog=%6;")
-        .arg(TDatabase::kPgProvider, mssqlServer, QString::number(mssqlPort), mssqlUser, mssqlPw, mssqlDb);
+    return serverString(mssqlServer, QString::number(mssqlPort), mssqlUser, mssqlPw, mssqlDb);
 }
 
 QString TConfiger::FileConnectionString() const {
-    return QStringLiteral("Provider=%1;Data Source=%2;").arg(TDatabase::kSqliteProvider, jetfile);
+    return fileString(jetfile);
 }
 
 QString TConfiger::DefaultConnectionString() {
-    return QStringLiteral("Provider=%1;Data Source=%2;")
-        .arg(TDatabase::kSqliteProvider, DefaultDatabaseFile());
+    return fileString(DefaultDatabaseFile());
 }
 
 QString TConfiger::DipConnectionString(const QStringList& lines) {
-    return QStringLiteral("Provider=%1;Data Source=%2;Port=%3;User ID=%4;Password=%5;Initial Catalog=%6;")
-        .arg(TDatabase::kPgProvider, lines[0], lines[1], lines[2], lines[3], lines[4]);
+    return serverString(lines[0], lines[1], lines[2], lines[3], lines[4]);
 }
 
 QString TConfiger::GetConnectionString() {
@@ -160,8 +200,9 @@ QString TConfiger::ReadLastLoginId() {
 }
 
 void TConfiger::WriteLastLoginId(const QString& loginId) {
-    QSettings ini = openConfig();
+    QSettings ini = openConfigForWriting();
     ini.setValue(QStringLiteral("Login/LastLoginId"), loginId);
+    finishWriting(ini);
 }
 
 namespace {
@@ -178,8 +219,7 @@ bool tryConnect(const QString& connectionString) {
     const TConnectionParams params = TConnectionParams::Parse(connectionString);
     // Only the embedded default file is created; a named file that is missing is a mistake in the
     // settings, not a reason to start an empty database somewhere.
-    if (params.provider == TDatabase::kSqliteProvider && !params.dataSource.isEmpty() &&
-        !QFileInfo::exists(params.dataSource) &&
+    if (params.IsSqlite() && !params.dataSource.isEmpty() && !QFileInfo::exists(params.dataSource) &&
         QFileInfo(params.dataSource).absoluteFilePath() !=
             QFileInfo(TConfiger::DefaultDatabaseFile()).absoluteFilePath()) {
         ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n找不到数据库文件: %1").arg(params.dataSource));

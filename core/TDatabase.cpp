@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/TConnectionString.h"
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
@@ -25,23 +26,23 @@ void FreeDatabaseGlobals() {
 TDatabase::TDatabase() = default;
 TDatabase::~TDatabase() = default;
 
-QString TDatabase::ConnectionValue(const QString& connectionString, const QString& key) {
-    const int at = connectionString.indexOf(key);
-    if (at < 0) return QString();
-    // Everything up to the key and the one character after it ("=") goes.
-    const QString rest = connectionString.mid(at + key.size() + 1);
-    const int semi = rest.indexOf(u';');
-    return semi < 0 ? QString() : rest.left(semi);
-}
-
 QString TDatabase::GetDataSource() const {
-    return ConnectionValue(connectionString_, QStringLiteral("Data Source"));
+    return TConnectionString::Value(connectionString_, QStringLiteral("Data Source"));
 }
 QString TDatabase::GetProvider() const {
-    return ConnectionValue(connectionString_, QStringLiteral("Provider"));
+    return TConnectionString::Value(connectionString_, QStringLiteral("Provider"));
 }
 bool TDatabase::IsSqlServer() const {
-    return GetProvider() != kSqliteProvider;
+    return !IsSqliteProvider(GetProvider());
+}
+
+QString TDatabase::DisplayName() const {
+    if (!IsSqlServer()) return GetDataSource();
+    const TConnectionParams p = TConnectionParams::Parse(connectionString_);
+    QString name = QStringLiteral("数据库 %1 (服务器 %2").arg(p.database, p.dataSource);
+    if (p.port > 0) name += QStringLiteral(":%1").arg(p.port);
+    if (!p.searchPath.isEmpty()) name += QStringLiteral(", 模式 %1").arg(p.searchPath);
+    return name + u')';
 }
 
 void TDatabase::Open(const QString& connectionString) {

@@ -10,9 +10,9 @@
 class TDataSet;
 
 // The one connection of the program (gDatabase). Which engine sits behind it follows only from
-// the connection string's Provider: "SQLite" is the embedded file engine, anything else the
-// server engine (PostgreSQL). Statements are written in one dialect (bracketed names, a leading
-// "top N"); the engine adapter translates them for its engine.
+// the connection string's Provider: "SQLite" (in any case) is the embedded file engine, anything
+// else the server engine (PostgreSQL). Statements are written in one dialect (bracketed names, a
+// leading "top N"); the engine adapter translates them for its engine.
 class TDatabase {
 public:
     TDatabase();
@@ -42,8 +42,11 @@ public:
 
     QString GetDataSource() const;
     QString GetProvider() const;
-    // True for the server engine: any provider other than exactly "SQLite".
+    // True for the server engine: any provider other than "SQLite".
     bool IsSqlServer() const;
+    // The database as the operator knows it, for messages: the file of the file engine,
+    // "数据库 <name> (服务器 <host>)" on the server engine.
+    QString DisplayName() const;
 
     // SQL literal of the date part; the time of day is dropped.
     QString DateLiteral(const QDateTime& value) const;
@@ -66,8 +69,6 @@ public:
 
     TEngine* Engine() const { return engine_.get(); }
 
-    // Value of a key of a connection string: the text after "key=" up to the next ";".
-    static QString ConnectionValue(const QString& connectionString, const QString& key);
     static const QString kSqliteProvider;
     static const QString kPgProvider;
 

@@ -10,6 +10,7 @@ class TDbError : public std::runtime_error {
 public:
     enum class Kind {
         Statement,      // the engine refused a statement
+        DuplicateKey,   // a row with the same primary or unique key exists already
         Connection,     // no connection, or the connection was lost
         DataSetClosed,  // a closed dataset was asked for rows
         Field,          // an unknown field, or a value that does not fit its field

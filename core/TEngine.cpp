@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/TConnectionString.h"
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
 
@@ -24,30 +25,24 @@ void RegisterCanonicalNames(const QStringList& names) {
 }
 
 TConnectionParams TConnectionParams::Parse(const QString& connectionString) {
+    const TConnectionString c(connectionString);
     TConnectionParams p;
-    for (const QString& part : connectionString.split(u';', Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(u'=');
-        if (eq < 0) continue;
-        const QString key = part.left(eq).trimmed().toLower();
-        const QString value = part.mid(eq + 1).trimmed();
-        if (key == QLatin1String("provider"))
-            p.provider = value;
-        else if (key == QLatin1String("data source"))
-            p.dataSource = value;
-        else if (key == QLatin1String("port"))
-            p.port = value.toInt();
-        else if (key == QLatin1String("user id"))
-            p.user = value;
-        else if (key == QLatin1String("password"))
-            p.password = value;
-        else if (key == QLatin1String("initial catalog"))
-            p.database = value;
-        else if (key == QLatin1String("search path"))
-            p.searchPath = value;
-        else if (key == QLatin1String("connect timeout"))
-            p.connectTimeout = value.toInt();
-    }
+    p.provider = c.Value(QStringLiteral("Provider"));
+    p.dataSource = c.Value(QStringLiteral("Data Source"));
+    p.port = c.Value(QStringLiteral("Port")).toInt();
+    p.user = c.Value(QStringLiteral("User ID"));
+    p.password = c.Value(QStringLiteral("Password"));
+    p.database = c.Value(QStringLiteral("Initial Catalog"));
+    p.searchPath = c.Value(QStringLiteral("Search Path"));
+    if (c.Has(QStringLiteral("Connect Timeout")))
+        p.connectTimeout = c.Value(QStringLiteral("Connect Timeout")).toInt();
+    if (c.Has(QStringLiteral("Busy Timeout")))
+        p.busyTimeoutMs = c.Value(QStringLiteral("Busy Timeout")).toInt();
     return p;
+}
+
+bool TConnectionParams::IsSqlite() const {
+    return IsSqliteProvider(provider);
 }
 
 namespace {

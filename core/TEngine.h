@@ -11,7 +11,8 @@
 
 class TDataSet;
 
-// The settings of one connection, read from the "key=value;" connection string.
+// The settings of one connection, read from the "key=value;" connection string
+// (TConnectionString).
 struct TConnectionParams {
     QString provider;
     QString dataSource;  // SQLite: the file; PostgreSQL: the host
@@ -21,8 +22,11 @@ struct TConnectionParams {
     QString database;
     QString searchPath;  // PostgreSQL: schemas searched first (tests use a schema per test)
     int connectTimeout = 15;
+    int busyTimeoutMs = 5000;  // SQLite: how long a statement waits for another writer's lock
 
     static TConnectionParams Parse(const QString& connectionString);
+    // The embedded file engine ("SQLite" in any case); anything else is the server engine.
+    bool IsSqlite() const;
 };
 
 // Column kinds of the schema, mapped to engine types by each adapter.
@@ -41,6 +45,10 @@ public:
     virtual void Open(const TConnectionParams& params) = 0;  // raises TDbError(Connection)
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // Called once the database is known to be this system's (or empty, about to become so).
+    // Opening and reading leave a database as it was; here the file engine switches the file to
+    // its write-ahead log, which rewrites the file's header.
+    virtual void Claim() {}
 
     // The common statement dialect (bracketed names, a leading "top N") in this engine's SQL.
     QString Translate(const QString& sql) const;
@@ -54,6 +62,9 @@ public:
     virtual QString DayDiff(const QString& later, const QString& earlier) const = 0;
     virtual QString ColumnType(TColumnKind kind, int size) const = 0;
     virtual bool TableExists(const QString& table) = 0;
+    // Every table of the database (SQLite) or of the schema tables are created in (PostgreSQL),
+    // the engine's own catalogue tables aside.
+    virtual QStringList TableNames() = 0;
 
     virtual qint64 Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) = 0;
     // Reads the whole result into the dataset. With declaredFields the dataset's own fields are

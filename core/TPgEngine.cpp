@@ -131,9 +131,26 @@ TPgEngine::~TPgEngine() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
+QString TPgEngine::describe(const char* sqlState, const QString& providerMessage) const {
+    const QByteArray state(sqlState ? sqlState : "");
+    QString cause;
+    if (state == "55P03")
+        cause = QStringLiteral("%1 中要用到的数据正被其他工作站锁定, 等待 %2 秒后仍未释放.\r\n请稍后再试.")
+                    .arg(name_, QString::number(qMax(1, (lockTimeoutMs_ + 999) / 1000)));
+    else if (state == "53100")
+        cause = QStringLiteral("%1 无法写入: 数据库服务器的磁盘已满.").arg(name_);
+    else
+        return providerMessage;
+    return cause + QStringLiteral("\r\n") + providerMessage.trimmed();
+}
+
 void TPgEngine::Open(const TConnectionParams& params) {
     Close();
     params_ = params;
+    name_ = QStringLiteral("数据库 %1 (服务器 %2%3)")
+                .arg(params.database, params.dataSource,
+                     params.port > 0 ? QStringLiteral(":%1").arg(params.port) : QString());
+    lockTimeoutMs_ = qMax(0, params.busyTimeoutMs);
     qdb_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
     qdb_.setHostName(params.dataSource);
     if (params.port > 0) qdb_.setPort(params.port);
@@ -173,6 +190,9 @@ void TPgEngine::Open(const TConnectionParams& params) {
         }
         // Parallel plans only cost on small machines.
         exec(QStringLiteral("set max_parallel_workers_per_gather to 0"));
+        // A lock another workstation holds is waited for as long as the file engine waits, then
+        // reported, instead of holding this workstation forever.
+        exec(QStringLiteral("set lock_timeout to %1").arg(lockTimeoutMs_));
         if (!params.searchPath.isEmpty())
             exec(QStringLiteral("set search_path to %1, public").arg(params.searchPath));
     } catch (const TDbError& e) {
@@ -251,6 +271,16 @@ bool TPgEngine::TableExists(const QString& table) {
                          "and schemaname=any(current_schemas(false))"),
           {DBParam(QStringLiteral("Name"), table)}, ds, false);
     return ds.RecordCount() > 0;
+}
+
+QStringList TPgEngine::TableNames() {
+    TDataSet ds;
+    Fetch(QStringLiteral("select tablename from pg_catalog.pg_tables where schemaname=current_schema()"), {},
+          ds, false);
+    QStringList names;
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        names << ds.CellText(r, 0);
+    return names;
 }
 
 PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
@@ -339,10 +369,14 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         QString msg = QString::fromUtf8(PQresultErrorMessage(r));
         if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_));
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const bool duplicate = state && qstrcmp(state, "23505") == 0;
+        msg = describe(state, msg);
         PQclear(r);
-        throw statementError(
-            PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection, msg,
-            sql);
+        throw statementError(PQstatus(conn_) != CONNECTION_OK ? TDbError::Kind::Connection
+                             : duplicate                      ? TDbError::Kind::DuplicateKey
+                                                              : TDbError::Kind::Statement,
+                             msg, sql);
     }
     return r;
 }

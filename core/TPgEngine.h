@@ -30,6 +30,7 @@ public:
     QString DayDiff(const QString& later, const QString& earlier) const override;
     QString ColumnType(TColumnKind kind, int size) const override;
     bool TableExists(const QString& table) override;
+    QStringList TableNames() override;
 
     qint64 Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) override;
     void Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) override;
@@ -50,8 +51,13 @@ private:
     // The server-side name of a prepared statement for the text, prepared on its second use;
     // empty for a statement run only once so far or one that is not worth preparing.
     QByteArray preparedName(const QString& sql, const QByteArray& text, int paramCount);
+    // The server's message with the database and the cause in front for a lock that was not
+    // released in time and a full disk.
+    QString describe(const char* sqlState, const QString& providerMessage) const;
     QString connectionName_;
     TConnectionParams params_;
+    QString name_;  // "数据库 x (服务器 host:port)"
+    int lockTimeoutMs_ = 5000;
     QSqlDatabase qdb_;
     pg_conn* conn_ = nullptr;
     // Prepared statements of this session by statement text; a new session starts empty.

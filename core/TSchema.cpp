@@ -256,9 +256,8 @@ QStringList TSchema::CreateTableSql(const TTableDef& table, const TEngine& engin
 int TSchema::StoredVersion(TDatabase& db) {
     TEngine& e = *db.Engine();
     if (e.TableExists(kVersionTable)) {
-        TDataSet ds;
-        db.Fetch(QStringLiteral("select Version from %1 where Id=1").arg(kVersionTable), {}, ds, false);
-        if (!ds.IsEmpty()) return ds.Field(0)->AsInteger();
+        const QVariant v = db.Value(QStringLiteral("select Version from %1 where Id=1").arg(kVersionTable));
+        if (!v.isNull()) return v.toInt();
     }
     int present = 0;
     for (const TTableDef& t : Tables())
@@ -266,30 +265,97 @@ int TSchema::StoredVersion(TDatabase& db) {
     return present == int(Tables().size()) ? 1 : 0;
 }
 
-void TSchema::Prepare(TDatabase& db) {
+namespace {
+
+bool containsName(const QStringList& names, const QString& name) {
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// A few names for a message; the rest is summarised.
+QString someNames(const QStringList& names) {
+    const int shown = 8;
+    QString text = QStringList(names.mid(0, shown)).join(QStringLiteral(", "));
+    if (names.size() > shown) text += QStringLiteral(" 等 %1 个").arg(names.size());
+    return text;
+}
+
+}  // namespace
+
+TSchemaCheck CheckSchema(TDatabase& db) {
     TEngine& e = *db.Engine();
+    const QString where = db.DisplayName();
+    const QStringList existing = e.TableNames();
     QStringList missing;
-    int present = 0;
-    for (const TTableDef& t : Tables()) {
-        if (e.TableExists(t.name))
-            ++present;
-        else
-            missing << t.name;
+    QStringList present;
+    for (const TTableDef& t : TSchema::Tables())
+        (containsName(existing, t.name) ? present : missing) << t.name;
+    const bool hasVersion = containsName(existing, kVersionTable);
+
+    TSchemaCheck check;
+    if (existing.isEmpty()) return check;
+    if (present.isEmpty() && !hasVersion) {
+        check.verdict = TSchemaCheck::Foreign;
+        check.message = QStringLiteral(
+                            "%1 不是本系统的数据库: 其中有其他程序的数据表 (%2), 没有本系统的数据表.\r\n"
+                            "程序没有对它做任何修改, 请选择本系统的数据库.")
+                            .arg(where, someNames(existing));
+        return check;
     }
-    const bool hasVersion = e.TableExists(kVersionTable);
-    // Only an empty database or a complete one of this system is changed; anything in between is
-    // reported and left as it is.
-    if (!missing.isEmpty() && (present > 0 || hasVersion))
-        throw TDbError(
-            TDbError::Kind::Schema,
-            QStringLiteral("数据库中缺少以下数据表: %1\r\n这不是一个完整的本系统数据库, 没有对它做任何修改.")
-                .arg(missing.join(QStringLiteral(", "))));
-    int version = present == 0 ? 0 : StoredVersion(db);
-    if (version > CurrentVersion())
-        throw TDbError(TDbError::Kind::Schema,
-                       QStringLiteral("数据库的版本(%1)比本程序(%2)新, 请使用新版本的程序.")
-                           .arg(version)
-                           .arg(CurrentVersion()));
+    if (hasVersion) {
+        const QVariant v = db.Value(QStringLiteral("select Version from %1 where Id=1").arg(kVersionTable));
+        check.version = v.isNull() ? 0 : v.toInt();
+    } else if (missing.isEmpty()) {
+        check.version = 1;  // complete, prepared before versions were recorded
+    }
+    if (check.version > TSchema::CurrentVersion()) {
+        check.verdict = TSchemaCheck::Newer;
+        check.message =
+            QStringLiteral("%1 的版本(%2)比本程序(%3)新, 请使用新版本的程序.")
+                .arg(where, QString::number(check.version), QString::number(TSchema::CurrentVersion()));
+        return check;
+    }
+    if (!missing.isEmpty() || check.version <= 0) {
+        check.verdict = TSchemaCheck::Mismatch;
+        check.message =
+            QStringLiteral("%1 中缺少以下数据表: %2\r\n这不是一个完整的本系统数据库, 没有对它做任何修改.")
+                .arg(where, someNames(missing.isEmpty() ? QStringList{kVersionTable} : missing));
+        return check;
+    }
+    // The columns are those of the declaration only at its own version; older databases get
+    // theirs from the upgrade steps.
+    if (check.version == TSchema::CurrentVersion()) {
+        QStringList wrong;
+        for (const TTableDef& t : TSchema::Tables()) {
+            TDataSet ds;
+            db.Fetch(QStringLiteral("select * from %1 where 1=0").arg(e.QuoteName(t.name)), {}, ds, false);
+            QStringList have;
+            for (int f = 0; f < ds.FieldCount(); ++f)
+                have << ds.Field(f)->FieldName();
+            QStringList lacking;
+            for (const TColumnDef& c : t.columns)
+                if (!containsName(have, c.name)) lacking << c.name;
+            if (!lacking.isEmpty()) wrong << QStringLiteral("%1 (缺少 %2)").arg(t.name, someNames(lacking));
+        }
+        if (!wrong.isEmpty()) {
+            check.verdict = TSchemaCheck::Mismatch;
+            check.message = QStringLiteral(
+                                "%1 中的数据表与本系统的不同: %2\r\n"
+                                "这可能是其他程序的数据库, 程序没有对它做任何修改.")
+                                .arg(where, wrong.join(QStringLiteral("; ")));
+            return check;
+        }
+    }
+    check.verdict = TSchemaCheck::Ours;
+    return check;
+}
+
+void TSchema::Prepare(TDatabase& db) {
+    const TSchemaCheck check = CheckSchema(db);
+    if (check.verdict != TSchemaCheck::Ours && check.verdict != TSchemaCheck::Empty)
+        throw TDbError(TDbError::Kind::Schema, check.message);
+    db.Engine()->Claim();
+    const bool hasVersion = db.Engine()->TableExists(kVersionTable);
+    int version = check.version;
     for (const Step& step : steps()) {
         if (step.version <= version) continue;
         TTransaction tx(db);
@@ -298,7 +364,7 @@ void TSchema::Prepare(TDatabase& db) {
         tx.Commit();
         version = step.version;
     }
-    if (!hasVersion && present > 0) {
+    if (!hasVersion && check.verdict == TSchemaCheck::Ours) {
         // A complete database prepared elsewhere: record the version it has.
         TTransaction tx(db);
         writeVersion(db, version);

@@ -54,23 +54,85 @@ TSqliteEngine::~TSqliteEngine() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
+QString TSqliteEngine::describe(int code, const QString& providerMessage) const {
+    const QFileInfo file(file_);
+    const QFileInfo folder(file.absolutePath());
+    QString cause;
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            cause = QStringLiteral(
+                        "数据库文件 %1 正被其他程序或其他工作站锁定, 等待 %2 秒后仍未释放.\r\n请稍后再试.")
+                        .arg(file_, QString::number(qMax(1, (busyTimeoutMs_ + 999) / 1000)));
+            break;
+        case SQLITE_FULL:
+            cause = QStringLiteral(
+                        "数据库文件 %1 无法写入: 磁盘已满 (或文件已达到允许的最大长度).\r\n"
+                        "请腾出磁盘空间后再试.")
+                        .arg(file_);
+            break;
+        case SQLITE_READONLY:
+            if (file.exists() && !file.isWritable())
+                cause = QStringLiteral("数据库文件 %1 是只读的, 不能写入.").arg(file_);
+            else if (!folder.isWritable())
+                cause = QStringLiteral("数据库文件 %1 不能写入: 所在文件夹 %2 是只读的.")
+                            .arg(file_, folder.absoluteFilePath());
+            else
+                cause = QStringLiteral("数据库文件 %1 不能写入 (文件或所在的磁盘是只读的).").arg(file_);
+            break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            if (!folder.exists())
+                cause = QStringLiteral("无法打开数据库文件 %1: 找不到所在的文件夹 %2.")
+                            .arg(file_, folder.absoluteFilePath());
+            else if (file.exists() && !file.isReadable())
+                cause = QStringLiteral("无法打开数据库文件 %1: 没有读取它的权限.").arg(file_);
+            else if (!folder.isWritable())
+                cause = QStringLiteral("无法打开数据库文件 %1: 所在文件夹 %2 是只读的, 不能在其中建立文件.")
+                            .arg(file_, folder.absoluteFilePath());
+            else
+                cause = QStringLiteral("无法打开数据库文件 %1.").arg(file_);
+            break;
+        case SQLITE_NOTADB:
+            cause = QStringLiteral("文件 %1 不是数据库文件.").arg(file_);
+            break;
+        case SQLITE_CORRUPT:
+            cause = QStringLiteral("数据库文件 %1 已损坏.").arg(file_);
+            break;
+        case SQLITE_IOERR:
+            cause = QStringLiteral("读写数据库文件 %1 时出错 (磁盘错误或磁盘已满).").arg(file_);
+            break;
+        default:
+            return providerMessage;
+    }
+    return cause + QStringLiteral("\r\n") + providerMessage.trimmed();
+}
+
 void TSqliteEngine::Open(const TConnectionParams& params) {
     Close();
     params_ = params;
     if (params.dataSource.isEmpty())
         throw TDbError(TDbError::Kind::Connection, QStringLiteral("没有指定数据库文件."));
+    file_ = params.dataSource;
+    busyTimeoutMs_ = qMax(0, params.busyTimeoutMs);
     const QFileInfo info(params.dataSource);
     if (!info.absoluteDir().exists())
         throw TDbError(TDbError::Kind::Connection,
-                       QStringLiteral("找不到数据库文件所在的文件夹: %1").arg(info.absolutePath()));
+                       QStringLiteral("无法打开数据库文件 %1: 找不到所在的文件夹 %2.")
+                           .arg(params.dataSource, info.absolutePath()));
     qdb_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     qdb_.setDatabaseName(params.dataSource);
-    qdb_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    qdb_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
     if (!qdb_.open()) {
-        const QString msg = qdb_.lastError().text();
+        const QSqlError error = qdb_.lastError();
+        bool numeric = false;
+        const int code = error.nativeErrorCode().toInt(&numeric);
         qdb_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw TDbError(TDbError::Kind::Connection, msg);
+        throw TDbError(
+            TDbError::Kind::Connection,
+            describe(numeric ? code : SQLITE_CANTOPEN, error.driverText() + u' ' + error.databaseText()));
     }
     const QVariant h = qdb_.driver()->handle();
     db_ = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
@@ -80,25 +142,37 @@ void TSqliteEngine::Open(const TConnectionParams& params) {
     }
     // A file that is not a database shows it on the first read; make that the connection error.
     char* err = nullptr;
-    if (sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "unknown error");
+    const int rc = sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg =
+            describe(sqlite3_extended_errcode(db_), QString::fromUtf8(err ? err : "unknown error"));
         sqlite3_free(err);
         Close();
         throw TDbError(TDbError::Kind::Connection, msg);
     }
-    // A large page cache and WAL: join-heavy reads are several times faster, commits cheaper.
-    exec("pragma cache_size=-131072");
+    try {
+        // A large page cache: join-heavy reads are several times faster. The write-ahead log
+        // (cheaper commits) is switched on by Claim, once the file is known to be ours.
+        exec("pragma cache_size=-131072");
+        exec("pragma synchronous=NORMAL");
+        exec("pragma temp_store=MEMORY");
+        // Text columns compare without regard to case; LIKE does so for ASCII by default.
+        exec("pragma case_sensitive_like=OFF");
+    } catch (const TDbError& e) {
+        Close();
+        throw TDbError(TDbError::Kind::Connection, e.message());
+    }
+}
+
+void TSqliteEngine::Claim() {
     exec("pragma journal_mode=WAL");
-    exec("pragma synchronous=NORMAL");
-    exec("pragma temp_store=MEMORY");
-    // Text columns compare without regard to case; LIKE does so for ASCII by default.
-    exec("pragma case_sensitive_like=OFF");
 }
 
 void TSqliteEngine::exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "unknown error");
+        const QString msg =
+            describe(sqlite3_extended_errcode(db_), QString::fromUtf8(err ? err : "unknown error"));
         sqlite3_free(err);
         throw statementError(TDbError::Kind::Statement, msg, QString::fromUtf8(sql));
     }
@@ -166,6 +240,17 @@ bool TSqliteEngine::TableExists(const QString& table) {
     return ds.RecordCount() > 0;
 }
 
+QStringList TSqliteEngine::TableNames() {
+    TDataSet ds;
+    Fetch(QStringLiteral(
+              "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' escape '\\'"),
+          {}, ds, false);
+    QStringList names;
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        names << ds.CellText(r, 0);
+    return names;
+}
+
 sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& values,
                                      const TxDBParameters& blobs) {
     if (!db_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
@@ -173,7 +258,7 @@ sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& va
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString msg = describe(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_finalize(stmt);
         throw statementError(TDbError::Kind::Statement, msg, sql);
     }
@@ -250,8 +335,14 @@ qint64 TSqliteEngine::Execute(const QString& sql, const TDBParameters& values, c
     int rc;
     while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE)
-        throw statementError(TDbError::Kind::Statement, QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db_);
+        const QString msg = describe(code, QString::fromUtf8(sqlite3_errmsg(db_)));
+        throw statementError(code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE
+                                 ? TDbError::Kind::DuplicateKey
+                                 : TDbError::Kind::Statement,
+                             msg, sql);
+    }
     return sqlite3_changes64(db_);
 }
 
@@ -326,7 +417,7 @@ void TSqliteEngine::Fetch(const QString& sql, const TDBParameters& values, TData
         into.EndLoadRow();
     }
     if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString msg = describe(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
         into.Close();
         throw statementError(TDbError::Kind::Statement, msg, sql);
     }

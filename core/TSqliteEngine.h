@@ -18,6 +18,7 @@ public:
     void Open(const TConnectionParams& params) override;
     void Close() override;
     bool IsOpen() const override;
+    void Claim() override;
 
     QString QuoteName(const QString& name) const override;
     QString DateLiteral(const QDate& date) const override;
@@ -25,6 +26,7 @@ public:
     QString DayDiff(const QString& later, const QString& earlier) const override;
     QString ColumnType(TColumnKind kind, int size) const override;
     bool TableExists(const QString& table) override;
+    QStringList TableNames() override;
 
     qint64 Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) override;
     void Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) override;
@@ -42,8 +44,13 @@ public:
 private:
     sqlite3_stmt* prepare(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs);
     void exec(const char* sql);
+    // The driver's message with the file and the cause in front where the code says what went
+    // wrong with the file (locked, full, read-only, not openable, not a database).
+    QString describe(int code, const QString& providerMessage) const;
     QString connectionName_;
     TConnectionParams params_;
+    QString file_;
+    int busyTimeoutMs_ = 5000;
     QSqlDatabase qdb_;
     sqlite3* db_ = nullptr;
 };

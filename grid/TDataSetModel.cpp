@@ -154,14 +154,14 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!editable_ || role != Qt::EditRole || !index.isValid() || !dataSet_) return false;
     const int f = FieldIndex(index.column());
     if (f < 0) return false;
-    try {
+    const bool posted = Guarded([&] {
         dataSet_->SetRecNo(index.row());
         dataSet_->Field(f)->SetValue(value);
         dataSet_->Post();
-    } catch (const TDbError& e) {
+    });
+    if (!posted) {
         // A value that does not fit the field: the row keeps what it had.
         dataSet_->Cancel();
-        ShowError(DbErrorText(e));
         return false;
     }
     emit dataChanged(index, index);

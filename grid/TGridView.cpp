@@ -102,7 +102,7 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent) {
         footer_->update();
     });
     connect(h, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
-    connect(h, &QHeaderView::sectionClicked, this, [this](int col) { Guarded([&] { TitleClick(col); }); });
+    GuardedConnect(h, &QHeaderView::sectionClicked, this, &TGridView::TitleClick);
     h->viewport()->installEventFilter(this);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { invalidateFooter(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { invalidateFooter(); });

@@ -25,23 +25,17 @@ TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutId, QWidget
     grid_->LoadLayout(layoutId);
 
     TGridMenu* menu = grid_->PopupMenuZx();
-    auto run = [](const std::function<void()>& f) { Guarded(f); };
-    menu->AddItemTop(QStringLiteral("修改"), [this, run] {
-        run([this] {
-            if (list_) list_->EditItem();
-        });
+    // The menu runs its entries guarded.
+    menu->AddItemTop(QStringLiteral("修改"), [this] {
+        if (list_) list_->EditItem();
     });
-    menu->AddItemTop(QStringLiteral("添加"), [this, run] {
-        run([this] {
-            if (list_) list_->AddItem();
-        });
+    menu->AddItemTop(QStringLiteral("添加"), [this] {
+        if (list_) list_->AddItem();
     });
     menu->InsertSeparatorAt(2);
     menu->AddSeparator();
-    menu->AddItem(QStringLiteral("删除"), [this, run] {
-        run([this] {
-            if (list_) list_->RemoveItem();
-        });
+    menu->AddItem(QStringLiteral("删除"), [this] {
+        if (list_) list_->RemoveItem();
     });
 
     auto* searchLabel = new QLabel(QStringLiteral("搜索一下"), this);
@@ -69,16 +63,14 @@ TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutId, QWidget
     main->addLayout(bottom);
     resize(640, 440);
 
-    connect(edtValue1_, &QLineEdit::textChanged, this, &TPickerFrm::Search);
+    GuardedConnect(edtValue1_, &QLineEdit::textChanged, this, &TPickerFrm::Search);
     connect(settingsBtn_, &QPushButton::clicked, this, [this] { grid_->PopupButtonClick(settingsBtn_); });
-    connect(addBtn, &QPushButton::clicked, this, [this] {
-        Guarded([this] {
-            if (list_) list_->AddItem();
-        });
+    GuardedConnect(addBtn, &QPushButton::clicked, this, [this] {
+        if (list_) list_->AddItem();
     });
-    connect(okBtn, &QPushButton::clicked, this, &TPickerFrm::PickCurrent);
+    GuardedConnect(okBtn, &QPushButton::clicked, this, &TPickerFrm::PickCurrent);
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &TPickerFrm::PickCurrent);
+    GuardedConnect(grid_, &QAbstractItemView::doubleClicked, this, &TPickerFrm::PickCurrent);
 }
 
 void TPickerFrm::Search(const QString& typed) {

@@ -1,4 +1,5 @@
 #include "grid/TxVisibleFrm.h"
+#include "widgets/TGuard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,7 +31,7 @@ TxVisibleFrm::TxVisibleFrm(const RColItems& items, QWidget* parent) : TaFrm(pare
     auto* okBtn = new QPushButton(QStringLiteral("确定(&Y)"), this);
     auto* cancelBtn = new QPushButton(QStringLiteral("取消(&Q)"), this);
     okBtn->setDefault(true);
-    connect(okBtn, &QPushButton::clicked, this, &TxVisibleFrm::accept);
+    GuardedConnect(okBtn, &QPushButton::clicked, this, &TxVisibleFrm::accept);
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

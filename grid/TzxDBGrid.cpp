@@ -25,8 +25,8 @@ void TzxDBGrid::SetDataSource(TDataSource* dataSource) {
     disconnect(sourceConn_);
     dataSource_ = dataSource;
     if (dataSource) {
-        sourceConn_ = connect(dataSource, &TDataSource::DataSetChanged, this,
-                              [this](TDataSet* ds) { BindDataSet(ds); });
+        sourceConn_ = GuardedConnect(dataSource, &TDataSource::DataSetChanged, this,
+                                     [this](TDataSet* ds) { BindDataSet(ds); });
         BindDataSet(dataSource->DataSet());
     } else {
         BindDataSet(nullptr);

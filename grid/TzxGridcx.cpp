@@ -7,6 +7,7 @@
 #include "core/TMessages.h"
 #include "grid/TDataSetModel.h"
 #include "grid/TDataSource.h"
+#include "widgets/TGuard.h"
 
 namespace {
 constexpr int kIndicatorWidth = 30;
@@ -27,18 +28,19 @@ TzxGridcx::TzxGridcx(QWidget* parent) : TGridView(parent), dataSource_(new TData
     corner_->setAlignment(Qt::AlignCenter);
     corner_->hide();
 
-    connect(dataSource_, &TDataSource::DataSetChanged, this, [this](TDataSet* ds) { BindDataSet(ds); });
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    GuardedConnect(dataSource_, &TDataSource::DataSetChanged, this,
+                   [this](TDataSet* ds) { BindDataSet(ds); });
+    GuardedConnect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (OnCellClick) OnCellClick(Model()->ColumnFieldObject(index.column()));
     });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] {
+    GuardedConnect(this, &QAbstractItemView::doubleClicked, this, [this] {
         if (OnDblClick) OnDblClick(this);
         if (OnCellDblClick) OnCellDblClick(Model()->ColumnFieldObject(currentIndex().column()));
     });
-    connect(itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+    GuardedConnect(itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
         if (OnEditChanged) OnEditChanged(this);
     });
-    connect(Model(), &TDataSetModel::CellEdited, this, [this] {
+    GuardedConnect(Model(), &TDataSetModel::CellEdited, this, [this] {
         if (OnEditValueChanged) OnEditValueChanged(this);
     });
 }

@@ -1,8 +1,10 @@
 #include "reports/TDefaultReports.h"
 
+#include <QSet>
+
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
-#include "reports/TRep.h"
+#include "core/TDbError.h"
 
 namespace TDefaultReports {
 
@@ -15,14 +17,45 @@ QList<int> Groups() {
     return groups;
 }
 
-void EnsureDefaultReports(TDatabase& db) {
-    TTransaction transaction(db);
-    for (int group : Groups()) {
-        if (!db.Exists(QStringLiteral("select Id from report where GrpId=:GroupId and Title=:Title"),
-                       {DBParam("GroupId", group), DBParam("Title", QString::fromUtf8(kDefaultTitle))}))
-            TRep::NewReport(group, QString::fromUtf8(kDefaultTitle), db);
+QList<int> MissingGroups(TDatabase& db) {
+    TDataSet present;
+    db.Fetch(QStringLiteral("select distinct GrpId from report where Title=:Title"),
+             {DBParam("Title", QString::fromUtf8(kDefaultTitle))}, present, false);
+    QSet<int> have;
+    for (int r = 0; r < present.RecordCount(); ++r)
+        have.insert(present.CellText(r, 0).toInt());
+    QList<int> missing;
+    for (int group : Groups())
+        if (!have.contains(group)) missing << group;
+    return missing;
+}
+
+int EnsureDefaultReports(TDatabase& db) {
+    QList<int> missing = MissingGroups(db);
+    // A workstation that loses a race on the keys sees the winner's rows on the next look; a few
+    // rounds are plenty, since each one either adds the layouts or finds them added.
+    for (int round = 0; !missing.isEmpty(); ++round) {
+        try {
+            TTransaction transaction(db);
+            int added = 0;
+            for (int group : missing) {
+                // Added only when still missing: another workstation may have committed them since.
+                added += int(db.ExecuteSql(
+                    QStringLiteral(
+                        "insert into report(Id, GrpId, Title) select %1, %2, '%3' where not exists "
+                        "(select 1 from report where GrpId=%2 and Title='%3')")
+                        .arg(db.NewKey(QStringLiteral("report")))
+                        .arg(group)
+                        .arg(QString::fromUtf8(kDefaultTitle))));
+            }
+            transaction.Commit();
+            return added;
+        } catch (const TDbError& e) {
+            if (e.kind() != TDbError::Kind::DuplicateKey || round >= 4) throw;
+        }
+        missing = MissingGroups(db);
     }
-    transaction.Commit();
+    return 0;
 }
 
 }  // namespace TDefaultReports

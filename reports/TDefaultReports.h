@@ -9,10 +9,14 @@ namespace TDefaultReports {
 
 // Every report group a printing window uses.
 QList<int> Groups();
-// Adds the layout "默认样式" to each group that has none (one transaction). Its document stays empty
-// until it is first designed, so it prints the generated table of the window's visible columns.
-// Safe to call at every start-up after the connection is made.
-void EnsureDefaultReports(TDatabase& db = *gDatabase);
+// The groups that have no layout "默认样式" yet (one query).
+QList<int> MissingGroups(TDatabase& db = *gDatabase);
+// Adds the layout "默认样式" to each group that has none. Its document stays empty until it is
+// first designed, so it prints the generated table of the window's visible columns. Writes
+// nothing when every group has its layout, so a start-up beside a busy workstation reads only.
+// Another workstation adding the same layouts at the same moment is no error: a duplicate key
+// means it got there first, and the groups are looked up again. Returns the layouts it added.
+int EnsureDefaultReports(TDatabase& db = *gDatabase);
 
 inline constexpr const char* kDefaultTitle = "默认样式";
 

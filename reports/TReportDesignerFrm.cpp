@@ -44,6 +44,7 @@
 #include "reports/engine/TReportFonts.h"
 #include "reports/engine/TReportLayouter.h"
 #include "reports/engine/TReportPainter.h"
+#include "widgets/TGuard.h"
 
 using namespace rpt;
 
@@ -501,10 +502,13 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar;
-    bar->addAction(QStringLiteral("打开"), this, &TReportDesignerFrm::Open);
-    QAction* save = bar->addAction(QStringLiteral("保存"), this, &TReportDesignerFrm::Save);
+    GuardedConnect(bar->addAction(QStringLiteral("打开")), &QAction::triggered, this,
+                   &TReportDesignerFrm::Open);
+    QAction* save = bar->addAction(QStringLiteral("保存"));
+    GuardedConnect(save, &QAction::triggered, this, &TReportDesignerFrm::Save);
     save->setShortcut(QKeySequence::Save);
-    bar->addAction(QStringLiteral("另存为"), this, &TReportDesignerFrm::SaveAs);
+    GuardedConnect(bar->addAction(QStringLiteral("另存为")), &QAction::triggered, this,
+                   &TReportDesignerFrm::SaveAs);
     bar->addSeparator();
     undoAction_ = bar->addAction(QStringLiteral("撤销"), this, &TReportDesignerFrm::Undo);
     undoAction_->setShortcut(QKeySequence::Undo);
@@ -543,7 +547,8 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     bar->addSeparator();
     bar->addAction(QStringLiteral("页面设置"), this, &TReportDesignerFrm::PageSetup);
     bar->addAction(QStringLiteral("默认样式"), this, &TReportDesignerFrm::GenerateDefault);
-    bar->addAction(QStringLiteral("预览"), this, &TReportDesignerFrm::PreviewReport);
+    GuardedConnect(bar->addAction(QStringLiteral("预览")), &QAction::triggered, this,
+                   &TReportDesignerFrm::PreviewReport);
     layout->addWidget(bar);
 
     auto* split = new QSplitter;
@@ -558,7 +563,7 @@ TReportDesignerFrm::TReportDesignerFrm(TRep* rep, QWidget* parent) : QDialog(par
     fields_->setHeaderLabel(QStringLiteral("字段 (拖到栏上或双击插入)"));
     fields_->setDragEnabled(true);
     fields_->setDragDropMode(QAbstractItemView::DragOnly);
-    connect(fields_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    GuardedConnect(fields_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item->parent())
             InsertField(item->data(0, Qt::UserRole).toString(), item->data(0, Qt::UserRole + 1).toString());
     });
@@ -886,12 +891,7 @@ bool TReportDesignerFrm::SaveAs() {
 
 bool TReportDesignerFrm::Save() {
     rep_->Document = doc_;
-    try {
-        rep_->SaveReport();
-    } catch (const TDbError& e) {
-        ShowError(e.message());
-        return false;
-    }
+    if (!Guarded([this] { rep_->SaveReport(); })) return false;
     undo_->setClean();
     setStatus(
         QStringLiteral("报表样式已保存 (%1)").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));

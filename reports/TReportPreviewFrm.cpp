@@ -13,6 +13,7 @@
 #include "core/TMessages.h"
 #include "reports/engine/TReportPainter.h"
 #include "reports/engine/TReportXlsx.h"
+#include "widgets/TGuard.h"
 
 // Paints the current page at the zoom; nothing is kept per row or per page but the prepared ops.
 class TReportPageView : public QWidget {
@@ -46,10 +47,15 @@ TReportPreviewFrm::TReportPreviewFrm(rpt::TPreparedReport report, TDataSet* rows
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar;
-    bar->addAction(QStringLiteral("打印"), this, &TReportPreviewFrm::Print);
-    bar->addAction(QStringLiteral("导出PDF"), this, &TReportPreviewFrm::ExportPdf);
-    bar->addAction(QStringLiteral("导出图片"), this, &TReportPreviewFrm::ExportPng);
-    if (rows_) bar->addAction(QStringLiteral("导出Excel"), this, &TReportPreviewFrm::ExportXlsx);
+    GuardedConnect(bar->addAction(QStringLiteral("打印")), &QAction::triggered, this,
+                   &TReportPreviewFrm::Print);
+    GuardedConnect(bar->addAction(QStringLiteral("导出PDF")), &QAction::triggered, this,
+                   &TReportPreviewFrm::ExportPdf);
+    GuardedConnect(bar->addAction(QStringLiteral("导出图片")), &QAction::triggered, this,
+                   &TReportPreviewFrm::ExportPng);
+    if (rows_)
+        GuardedConnect(bar->addAction(QStringLiteral("导出Excel")), &QAction::triggered, this,
+                       &TReportPreviewFrm::ExportXlsx);
     bar->addSeparator();
     bar->addAction(QStringLiteral("首页"), this, &TReportPreviewFrm::FirstPage);
     bar->addAction(QStringLiteral("上页"), this, &TReportPreviewFrm::PriorPage);

@@ -14,6 +14,7 @@
 #include "core/TMessages.h"
 #include "reports/TRep.h"
 #include "reports/TRepSet.h"
+#include "widgets/TGuard.h"
 
 TReporterFrm::TReporterFrm(QWidget* parent) : TaFrm(parent) {
     // The print window has placement rules of its own (Placement).
@@ -47,12 +48,12 @@ TReporterFrm::TReporterFrm(QWidget* parent) : TaFrm(parent) {
     right->addStretch();
     top->addLayout(right);
 
-    connect(previewButton_, &QPushButton::clicked, this, &TReporterFrm::Preview);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &TReporterFrm::Preview);
-    connect(newButton_, &QToolButton::clicked, this, &TReporterFrm::NewReport);
-    connect(deleteButton_, &QToolButton::clicked, this, &TReporterFrm::DeleteReport);
-    connect(renameButton_, &QToolButton::clicked, this, &TReporterFrm::RenameReport);
-    connect(designButton_, &QToolButton::clicked, this, &TReporterFrm::Design);
+    GuardedConnect(previewButton_, &QPushButton::clicked, this, &TReporterFrm::Preview);
+    GuardedConnect(list_, &QListWidget::itemDoubleClicked, this, &TReporterFrm::Preview);
+    GuardedConnect(newButton_, &QToolButton::clicked, this, &TReporterFrm::NewReport);
+    GuardedConnect(deleteButton_, &QToolButton::clicked, this, &TReporterFrm::DeleteReport);
+    GuardedConnect(renameButton_, &QToolButton::clicked, this, &TReporterFrm::RenameReport);
+    GuardedConnect(designButton_, &QToolButton::clicked, this, &TReporterFrm::Design);
     setFixedSize(360, 260);
 }
 

@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/TConfiger.h"
 #include "core/TMessages.h"
 #include "ui/TSplashFrm.h"
+#include "widgets/TGuard.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ TDBConfigFrm::TDBConfigFrm(TConfiger& configer, QWidget* parent) : TaFrm(parent)
     connect(cbProvider, &QComboBox::currentIndexChanged, pages, &QStackedWidget::setCurrentIndex);
     connect(chkDefault, &QCheckBox::toggled, this, [this] { applyDefaultState(); });
     connect(btnBrowse, &QPushButton::clicked, this, [this] { browse(); });
-    connect(OkBtn, &QPushButton::clicked, this, &TDBConfigFrm::accept);
+    GuardedConnect(OkBtn, &QPushButton::clicked, this, &TDBConfigFrm::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &TDBConfigFrm::reject);
 
     Fill();
@@ -188,12 +190,16 @@ void TDBConfigFrm::accept() {
 bool ConnectWithSettingsWindow() {
     TConfiger configer;
     TDBConfigFrm window(configer);
-    return ConnectAtStartup(configer, [&window](TConfiger&) {
+    // Each attempt may wait for another program's lock on the database: the wait cursor shows it.
+    std::optional<TBusyCursor> busy(std::in_place);
+    return ConnectAtStartup(configer, [&window, &busy](TConfiger&) {
+        busy.reset();
         // The splash window would cover the connection window; it comes back for the next try.
         TSplashFrm* splash = TSplashFrm::Instance();
         if (splash) splash->hide();
         const bool ok = window.exec() == QDialog::Accepted;
         if (splash) splash->show();
+        busy.emplace();
         return ok;
     });
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/TConfiger.h"
+#include "widgets/TGuard.h"
 #include "widgets/TzxComboBox.h"
 #include "widgets/TzxEdit.h"
 
@@ -34,7 +35,7 @@ TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
     form->addRow(userLabel, edtUser_);
     form->addRow(passLabel, edtPasswd_);
     layout->addLayout(form);
-    connect(edtPasswd_, &QLineEdit::returnPressed, this, &TLoginFrm::accept);
+    GuardedConnect(edtPasswd_, &QLineEdit::returnPressed, this, &TLoginFrm::accept);
 
     const QString names = TOperator::LoginNames();
     if (!names.isEmpty()) edtUser_->addItems(names.split(u'\n'));

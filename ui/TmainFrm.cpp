@@ -219,7 +219,7 @@ void TmainFrm::buildBands() {
     groupBtn_->setObjectName(QStringLiteral("imgGroup"));
     groupBtn_->Hint = QStringLiteral("日常借阅工作");
     loadPictures(groupBtn_, QStringLiteral("Z003"), QStringLiteral("group"));
-    connect(groupBtn_, &TzxImgBtn::Clicked, this, &TmainFrm::FillDesktop);
+    GuardedConnect(groupBtn_, &TzxImgBtn::Clicked, this, &TmainFrm::FillDesktop);
     group2Btn_ = new TzxImgBtn(nav);
     group2Btn_->setObjectName(QStringLiteral("imgGroup2"));
     loadPictures(group2Btn_, QStringLiteral("Z004"), QStringLiteral("group2"));
@@ -393,12 +393,8 @@ void TmainFrm::RunAction(const QString& name) {
 void TmainFrm::SaveDesktopLayout() {
     if (layoutOwner_.isEmpty()) return;
     rememberPositions();
-    try {
-        TOperator::SaveMenus(layoutOwner_, layout_.Text());
-    } catch (const TDbError& e) {
-        // The shut-down goes on; the operator learns that the arrangement was not kept.
-        ShowError(DbErrorText(e));
-    }
+    // The shut-down goes on; the operator learns that the arrangement was not kept.
+    Guarded([this] { TOperator::SaveMenus(layoutOwner_, layout_.Text()); });
 }
 
 void TmainFrm::OpenOperators() {

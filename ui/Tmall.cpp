@@ -1,12 +1,20 @@
 #include "ui/Tmall.h"
 
+#include <QCoreApplication>
+#include <functional>
+#include <memory>
+
 #include "admin/TCompany.h"
 #include "admin/TKeyValue2.h"
 #include "admin/TOperator.h"
 #include "maintenance/TFeedbackFrm.h"
 #include "maintenance/TTipsFrm.h"
 #include "reports/TDefaultReports.h"
+#include "ui/TDBConfigFrm.h"
+#include "ui/TSplashFrm.h"
+#include "ui/TmainFrm.h"
 #include "ui/admin/TCompanyInfoFrm.h"
+#include "widgets/TGuard.h"
 
 Tmall* gMall = nullptr;
 
@@ -16,6 +24,55 @@ Tmall::Tmall(QObject* owner) : QObject(owner) {
 
 Tmall::~Tmall() {
     if (gMall == this) gMall = nullptr;
+}
+
+namespace {
+
+// A start-up step inside the one handler. The splash window stays on top of everything, so it
+// goes before a failure's message is shown.
+bool startupStep(const std::function<void()>& step) {
+    return Guarded([&] {
+        try {
+            step();
+        } catch (...) {
+            delete TSplashFrm::Instance();
+            throw;
+        }
+    });
+}
+
+}  // namespace
+
+int Tmall::Run(const QStringList& arguments) {
+    ShowSplashHint(QStringLiteral("正在连接数据库,请稍候..."));
+    bool connected = false;
+    if (!startupStep([&] { connected = ConnectWithSettingsWindow(); })) return 1;
+    if (!connected) return 0;
+    ShowSplashHint(QStringLiteral("正在创建公共对象,请稍候..."));
+    // Waiting for another workstation's lock shows the wait cursor.
+    if (!startupStep([&] {
+            TBusyCursor busy;
+            LoadSharedValues();
+        }))
+        return 1;
+    ShowSplashHint(QString());
+    ShowSplashHint(QStringLiteral("正在创建主程序,请稍候..."));
+    std::unique_ptr<TmainFrm> mainFrm;
+    bool loggedIn = false;
+    const bool ok = startupStep([&] {
+        mainFrm = std::make_unique<TmainFrm>();
+        mainFrm->SetCommandLine(arguments);
+        delete TSplashFrm::Instance();
+        loggedIn = mainFrm->Login(true);
+    });
+    if (!ok || !loggedIn) {
+        // Never shown: closing runs the shut-down steps.
+        if (mainFrm) Guarded([&] { mainFrm->close(); });
+        return ok ? 0 : 1;
+    }
+    mainFrm->showMaximized();
+    Guarded([&] { StartupHook(); });
+    return QCoreApplication::exec();
 }
 
 void Tmall::LoadSharedValues() {

@@ -10,7 +10,15 @@ public:
     explicit Tmall(QObject* owner = nullptr);
     ~Tmall() override;
 
-    // After the connection opened: the overdue rates and the company details.
+    // The run after the splash window is shown: connect, load the shared values, build the main
+    // window, log in, show it and run the event loop until it closes. Each step runs guarded: a
+    // failure (a database error, a file locked by another program, a database that is not ours)
+    // is shown in a message box and the run ends normally instead of being aborted. Returns the
+    // exit code: 0 after a run or a cancelled start, 1 when a step failed.
+    int Run(const QStringList& arguments);
+
+    // After the connection opened: the overdue rates, the company details and the missing
+    // default report layouts.
     virtual void LoadSharedValues();
     // After the main window is shown: the company window on first use, the tip of the day.
     virtual void StartupHook();

@@ -6,10 +6,8 @@
 #include "core/TDatabase.h"
 #include "maintenance/TMaintenanceActions.h"
 #include "ui/TApplication.h"
-#include "ui/TDBConfigFrm.h"
 #include "ui/TResources.h"
 #include "ui/TSplashFrm.h"
-#include "ui/TmainFrm.h"
 #include "ui/Tmall.h"
 #include "widgets/TQtMessages.h"
 #include "widgets/TTranslations.h"
@@ -52,32 +50,13 @@ int main(int argc, char* argv[]) {
         return rc;
     }
 
-    int rc = 0;
     InitResources();
     auto* splash = new TSplashFrm;
     splash->show();
     QCoreApplication::processEvents();
-    ShowSplashHint(QStringLiteral("正在连接数据库,请稍候..."));
-    if (ConnectWithSettingsWindow()) {
-        ShowSplashHint(QStringLiteral("正在创建公共对象,请稍候..."));
-        mall.LoadSharedValues();
-        ShowSplashHint(QString());
-        ShowSplashHint(QStringLiteral("正在创建主程序,请稍候..."));
-        auto* mainFrm = new TmainFrm;
-        mainFrm->SetCommandLine(app.arguments().mid(1));
-        delete splash;
-        splash = nullptr;
-        if (mainFrm->Login(true)) {
-            mainFrm->showMaximized();
-            mall.StartupHook();
-            rc = app.exec();
-        } else {
-            // Never shown: closing runs the shut-down steps.
-            mainFrm->close();
-        }
-        delete mainFrm;
-    }
-    delete splash;
+    // A failing step shows its message and ends the run with 1; the splash is gone by then.
+    const int rc = mall.Run(app.arguments().mid(1));
+    delete TSplashFrm::Instance();
     FreeGlobals();
     SetMessageHandler(nullptr);
     return rc;

@@ -1,4 +1,5 @@
 #include "widgets/TADlgFrm.h"
+#include "widgets/TGuard.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,7 +21,7 @@ TADlgFrm::TADlgFrm(QWidget* parent) : TaFrm(parent), body_(new QWidget(this)) {
         buttons_->addWidget(b);
     }
     layout->addLayout(buttons_);
-    connect(okBtn_, &QPushButton::clicked, this, &TADlgFrm::accept);
+    GuardedConnect(okBtn_, &QPushButton::clicked, this, &TADlgFrm::accept);
     connect(cancelBtn_, &QPushButton::clicked, this, &TADlgFrm::reject);
     connect(helpBtn_, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
 }

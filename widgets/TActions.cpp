@@ -1,6 +1,5 @@
 #include "widgets/TActions.h"
 
-#include <QApplication>
 #include <algorithm>
 
 #include "admin/TOperator.h"
@@ -13,22 +12,6 @@ std::vector<TMainAction>& table() {
     static std::vector<TMainAction> actions;
     return actions;
 }
-
-// Restores the normal cursor however the opener ends.
-class TBusyCursor {
-public:
-    explicit TBusyCursor(bool on) : on_(on) {
-        if (on_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TBusyCursor() {
-        if (on_) QApplication::restoreOverrideCursor();
-    }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-
-private:
-    bool on_;
-};
 
 template <typename Key>
 QStringList namesBy(Key key) {

@@ -1,5 +1,6 @@
 #include "widgets/TGuard.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 #include "core/TAbort.h"
@@ -52,4 +53,12 @@ bool Guarded(const std::function<void()>& command) {
         ShowError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+TBusyCursor::TBusyCursor(bool on) : on_(on) {
+    if (on_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor() {
+    if (on_) QApplication::restoreOverrideCursor();
 }

@@ -48,7 +48,12 @@ TMsgResult TQtMessages::ShowMessage(TMsgKind kind, TMsgButtons buttons, const QS
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
-    switch (box.exec()) {
+    // A box shown while the wait cursor is up (a step that waited for a lock) gets the arrow.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (waiting) QApplication::restoreOverrideCursor();
+    switch (answer) {
         case QMessageBox::Ok:
             return TMsgResult::Ok;
         case QMessageBox::Yes:

@@ -5,5 +5,6 @@
 QObject* makeDataSetTests();
 QObject* makeDatabaseTests();
 QObject* makeEngineTests();
+QObject* makeOpeningTests();
 
-LBSYS_TEST_MAIN(makeDataSetTests, makeDatabaseTests, makeEngineTests)
+LBSYS_TEST_MAIN(makeDataSetTests, makeDatabaseTests, makeEngineTests, makeOpeningTests)

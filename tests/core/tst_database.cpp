@@ -88,9 +88,6 @@ private slots:
         QCOMPARE(gDatabase->GetProvider(),
                  testsupport::IsPg() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
         QCOMPARE(gDatabase->IsSqlServer(), testsupport::IsPg());
-        QCOMPARE(TDatabase::ConnectionValue("Provider=x;Data Source=/a/b.db;", "Data Source"),
-                 QStringLiteral("/a/b.db"));
-        QCOMPARE(TDatabase::ConnectionValue("Provider=x;Data Source=/a/b.db", "Data Source"), QString());
     }
 
     void failedConnectShowsProviderMessage() {

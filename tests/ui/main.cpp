@@ -8,6 +8,7 @@ QObject* makeOperatorWindowTests();
 QObject* makeWindowTests();
 QObject* makeMainWindowTests();
 QObject* makeFirstUseTests();
+QObject* makeStartupTests();
 
 LBSYS_TEST_MAIN(makeConnectionTests, makeLoginTests, makeOperatorWindowTests, makeWindowTests,
-                makeMainWindowTests, makeFirstUseTests)
+                makeMainWindowTests, makeFirstUseTests, makeStartupTests)

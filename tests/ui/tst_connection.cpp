@@ -15,6 +15,7 @@
 #include "core/TEngine.h"
 #include "core/TMessages.h"
 #include "core/TScramble.h"
+#include "core/TSqlFormat.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "ui/TDBConfigFrm.h"
@@ -52,6 +53,13 @@ private:
 
 const QString kDipFailed = QStringLiteral("\r\n无法获得DIP连接信息,请检查网络是否畅通.\t");
 
+// cfg.ini holds the scrambled password: nobody but its owner may read it.
+bool ownerOnly(const QString& file) {
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::exists(file) && (QFile::permissions(file) & others) == 0;
+}
+
 QString rawValue(const QString& key) {
     return QSettings(TConfiger::ConfigFile(), QSettings::IniFormat)
         .value(QStringLiteral("db/") + key)
@@ -85,6 +93,7 @@ private slots:
         QCOMPARE(TConfiger::ReadLastLoginId(), QString());
         TConfiger::WriteLastLoginId(QStringLiteral("bob"));
         QCOMPARE(TConfiger::ReadLastLoginId(), QStringLiteral("bob"));
+        QVERIFY(ownerOnly(TConfiger::ConfigFile()));
         // A cfg.ini holding only the login name still means the embedded default.
         QCOMPARE(TConfiger().GetConnectionString(), TConfiger::DefaultConnectionString());
     }
@@ -115,6 +124,8 @@ private slots:
         QCOMPARE(ScrambleText(rawValue(QStringLiteral("jetPw"))), c.jetPw);
         QCOMPARE(ScrambleText(rawValue(QStringLiteral("ConnStr"))), c.ServerConnectionString());
         QCOMPARE(rawValue(QStringLiteral("defaultCon")), QStringLiteral("0"));
+        QVERIFY(ownerOnly(TConfiger::ConfigFile()));
+        QCOMPARE(TConnectionParams::Parse(c.ServerConnectionString()).password, c.mssqlPw);
 
         TConfiger back;
         QCOMPARE(back.providerIdx, c.providerIdx);
@@ -202,6 +213,40 @@ private slots:
         QVERIFY(gDatabase->Connect(c.GetConnectionString()));
         QCOMPARE(stub.requestLine, QByteArray("GET /dip?user=lib1 HTTP/1.1"));
         QVERIFY(messages.Texts().isEmpty());
+    }
+
+    // A role whose password holds ";", "=", quotes and surrounding spaces connects with the
+    // settings saved by the connection window; a wrong password does not.
+    void serverPasswordWithSeparators() {
+        if (!testsupport::IsPg()) QSKIP("a role of the PostgreSQL server");
+        testsupport::TestDatabase db;
+        const QString password = QStringLiteral(" p;w=d \"q\" 'x';= ");
+        gDatabase->ExecuteSql(QStringLiteral("drop role if exists lbsys_pw_role"));
+        gDatabase->ExecuteSql(
+            QStringLiteral("create role lbsys_pw_role login password %1").arg(SqlQuote(password)));
+        const TConnectionParams pg = TConnectionParams::Parse(qEnvironmentVariable("LBSYS_TEST_PG"));
+        TConfiger c;
+        c.providerIdx = TConfiger::pvServer;
+        c.mssqlServer = pg.dataSource;
+        c.mssqlPort = pg.port;
+        c.mssqlDb = pg.database;
+        c.mssqlUser = QStringLiteral("lbsys_pw_role");
+        c.mssqlPw = password;
+        c.SaveSettings();
+        TDatabase other;
+        TRecordingMessages messages;
+        const bool connected = other.Connect(TConfiger().GetConnectionString());
+        const QString user =
+            connected ? other.Value(QStringLiteral("select current_user")).toString() : QString();
+        other.SetConnected(false);
+        c.mssqlPw = password.trimmed();
+        c.SaveSettings();
+        const bool wrongConnects = other.Connect(TConfiger().GetConnectionString());
+        other.SetConnected(false);
+        gDatabase->ExecuteSql(QStringLiteral("drop role lbsys_pw_role"));
+        QVERIFY2(connected, qPrintable(messages.Texts().join(u'|')));
+        QCOMPARE(user, QStringLiteral("lbsys_pw_role"));
+        QVERIFY(!wrongConnects);
     }
 
     void dipUnreachable_data() {

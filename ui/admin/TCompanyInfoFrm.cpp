@@ -8,6 +8,7 @@
 #include "core/TAbort.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
 #include "widgets/TzxMemo.h"
 
@@ -96,18 +97,10 @@ bool EditCompany(bool readOnly) {
         gCompany->Address = frm.Address();
         gCompany->Zip = frm.Zip();
         gCompany->Profile = frm.Profile();
-        try {
-            gCompany->SaveCompany();
-            return true;
-        } catch (const TDbError& e) {
-            ShowInfo(e.message());
-        }
+        // A refused save shows the database's message and brings the window back.
+        if (Guarded([] { gCompany->SaveCompany(); })) return true;
         // gCompany goes back to what is stored; the fields keep what the operator typed.
-        try {
-            gCompany->LoadCompany();
-        } catch (const TDbError&) {
-            // The failed read has already told the operator.
-        }
+        Guarded([] { gCompany->LoadCompany(); });
     }
     return false;
 }

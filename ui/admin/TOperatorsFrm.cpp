@@ -38,10 +38,10 @@ TOperatorsFrm::TOperatorsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
         list_->addItem(ds->CellText(r, set_->UserIdField()->Index()));
     editor_->AddRightItem(QStringLiteral("清除数据"), rtClearData);
 
-    connect(propertiesBtn_, &QPushButton::clicked, this, &TOperatorsFrm::EditSelected);
-    connect(addBtn_, &QPushButton::clicked, this, &TOperatorsFrm::AddOperator);
-    connect(deleteBtn_, &QPushButton::clicked, this, &TOperatorsFrm::DeleteSelected);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &TOperatorsFrm::EditSelected);
+    GuardedConnect(propertiesBtn_, &QPushButton::clicked, this, &TOperatorsFrm::EditSelected);
+    GuardedConnect(addBtn_, &QPushButton::clicked, this, &TOperatorsFrm::AddOperator);
+    GuardedConnect(deleteBtn_, &QPushButton::clicked, this, &TOperatorsFrm::DeleteSelected);
+    GuardedConnect(list_, &QListWidget::itemDoubleClicked, this, &TOperatorsFrm::EditSelected);
     connect(list_, &QListWidget::itemSelectionChanged, this, &TOperatorsFrm::updateButtons);
     updateButtons();
     resize(360, 380);
@@ -89,15 +89,14 @@ void TOperatorsFrm::EditSelected() {
     editor_->SetEmpTel(cell(set_->ContactField()));
     editor_->SetEmpNote(cell(set_->NoteField()));
     editor_->SetRights(cell(set_->RightsField()));
+    // A refused save shows the database's message and brings the editor back.
     while (editor_->exec() == QDialog::Accepted) {
-        try {
-            ROperator op = editor_->Operator();
-            op.LoginId = loginId;
-            set_->UpdateOperator(op, editor_->PasswordChanged());
+        if (Guarded([&] {
+                ROperator op = editor_->Operator();
+                op.LoginId = loginId;
+                set_->UpdateOperator(op, editor_->PasswordChanged());
+            }))
             return;
-        } catch (const TDbError& e) {
-            ShowInfo(DbErrorText(e));
-        }
     }
 }
 
@@ -105,12 +104,9 @@ void TOperatorsFrm::AddOperator() {
     editor_->Clear();
     editor_->SetUserIdEditable(true);
     while (editor_->exec() == QDialog::Accepted) {
-        try {
-            set_->InsertOperator(editor_->Operator());
+        if (Guarded([&] { set_->InsertOperator(editor_->Operator()); })) {
             list_->addItem(editor_->UserId());
             return;
-        } catch (const TDbError& e) {
-            ShowInfo(DbErrorText(e));
         }
     }
 }

@@ -61,12 +61,10 @@ void ChangePassword() {
             ShowInfo(QStringLiteral("当前密码验证失败,请确认并重新输入."));
             continue;
         }
-        try {
-            gOperator->SetPassword(window.NewPasswd());
+        // A refused save shows the database's message and brings the window back.
+        if (Guarded([&] { gOperator->SetPassword(window.NewPasswd()); })) {
             ShowInfo(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
             return;
-        } catch (const TDbError& e) {
-            ShowInfo(DbErrorText(e));
         }
     }
 }

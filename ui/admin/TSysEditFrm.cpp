@@ -10,6 +10,7 @@
 #include "admin/TKeyValue2.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
+#include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
 
 TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
@@ -42,7 +43,7 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     saveBtn_->setDefault(true);
     auto* exitBtn = new QPushButton(QStringLiteral("退出"), this);
     exitBtn->setObjectName(QStringLiteral("ExitBtn"));
-    connect(saveBtn_, &QPushButton::clicked, this, &TSysEditFrm::Save);
+    GuardedConnect(saveBtn_, &QPushButton::clicked, this, &TSysEditFrm::Save);
     // Escape rejects the dialog as well.
     connect(exitBtn, &QPushButton::clicked, this, &QDialog::reject);
 
