@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -421,6 +423,89 @@ void GenerateLibrary(TDatabase& db, double scale) {
     tx.Commit();
     // Fresh statistics so that both engines plan as they would on a live library.
     db.ExecuteSql(QStringLiteral("analyze"));
+}
+
+void RawColumns::reset(int n) {
+    ints.assign(size_t(n), {});
+    reals.assign(size_t(n), {});
+    texts.assign(size_t(n), {});
+    rows = 0;
+}
+
+namespace {
+
+size_t rawSqlite(sqlite3* db, const std::string& sql, RawColumns& out) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    const int n = sqlite3_column_count(s);
+    out.reset(n);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+                case SQLITE_INTEGER:
+                    out.ints[size_t(i)].push_back(sqlite3_column_int64(s, i));
+                    break;
+                case SQLITE_FLOAT:
+                    out.reals[size_t(i)].push_back(sqlite3_column_double(s, i));
+                    break;
+                case SQLITE_NULL:
+                    out.texts[size_t(i)].emplace_back();
+                    break;
+                default:
+                    out.texts[size_t(i)].emplace_back(
+                        reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                        size_t(sqlite3_column_bytes(s, i)));
+            }
+        }
+        ++out.rows;
+    }
+    sqlite3_finalize(s);
+    return out.rows;
+}
+
+size_t rawPg(PGconn* c, const std::string& sql, RawColumns& out) {
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "raw pg: %s\n", PQerrorMessage(c));
+        std::exit(1);
+    }
+    const int n = PQnfields(r);
+    out.reset(n);
+    std::vector<Oid> types(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        types[size_t(i)] = PQftype(r, i);
+    const int rows = PQntuples(r);
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < n; ++i) {
+            const char* v = PQgetvalue(r, row, i);
+            const int len = PQgetlength(r, row, i);
+            const Oid t = types[size_t(i)];
+            if (t == 20 || t == 21 || t == 23) {
+                long long x = 0;
+                std::from_chars(v, v + len, x);
+                out.ints[size_t(i)].push_back(x);
+            } else if (t == 700 || t == 701 || t == 1700) {
+                double x = 0;
+                std::from_chars(v, v + len, x);
+                out.reals[size_t(i)].push_back(x);
+            } else {
+                out.texts[size_t(i)].emplace_back(v, size_t(len));
+            }
+        }
+        ++out.rows;
+    }
+    PQclear(r);
+    return out.rows;
+}
+
+}  // namespace
+
+size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out) {
+    if (auto* s = dynamic_cast<TSqliteEngine*>(db.Engine())) return rawSqlite(s->Handle(), sql, out);
+    return rawPg(static_cast<TPgEngine*>(db.Engine())->Handle(), sql, out);
 }
 
 }  // namespace bench

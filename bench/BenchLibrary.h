@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <vector>
 
 class TDatabase;
 
@@ -18,5 +20,17 @@ struct LibrarySize {
 
 LibrarySize SizeAt(double scale);
 void GenerateLibrary(TDatabase& db, double scale);
+
+// What any client-side cache must do with a result: copy every value into memory it owns.
+struct RawColumns {
+    std::vector<std::vector<long long>> ints;
+    std::vector<std::vector<double>> reals;
+    std::vector<std::vector<std::string>> texts;
+    size_t rows = 0;
+    void reset(int n);
+};
+// Reads an engine-ready statement with the raw API of the connection's engine (sqlite3 or libpq)
+// into plain vectors; returns the row count. Exits the program on a failed statement.
+size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out);
 
 }  // namespace bench

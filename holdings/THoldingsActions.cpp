@@ -1,18 +1,35 @@
 #include "holdings/THoldingsActions.h"
 
 #include "admin/TOperator.h"
+#include "holdings/THoldingsEditors.h"
+#include "holdings/TInfoListFrm.h"
+#include "holdings/TPublisherEditFrm.h"
+#include "holdings/TReaderEditFrm.h"
+#include "holdings/TReaderListFrm.h"
+#include "holdings/TReaderStateEditFrm.h"
+#include "holdings/TReaderskindEditFrm.h"
 #include "widgets/TActions.h"
 
+void InstallHoldingsEditors() {
+    holdingseditors::EditReader = &TReaderEditFrm::Edit;
+    holdingseditors::EditReaderskind = &TReaderskindEditFrm::Edit;
+    holdingseditors::EditPublisher = &TPublisherEditFrm::Edit;
+}
+
 void RegisterHoldingsActions() {
+    InstallHoldingsEditors();
     TMainAction catalog =
         MakeAction("CatalogEditAction1", "中图分类", "catalog", TMenu::Data, 10, "维护中图分类目录树");
     catalog.right = rtCatalog;
     catalog.busyCursor = true;
     catalog.stripOrder = 5;
     RegisterAction(catalog);
-    RegisterAction(MakeAction("PublisherListAction1", "出版社", "publisher", TMenu::Data, 20,
-                              "出版社资料的查询与维护"));
-    TMainAction books = MakeAction("BookListAction1", "图书资料", "book", TMenu::Data, 30, "图书编目、查询与维护");
+    TMainAction publishers =
+        MakeAction("PublisherListAction1", "出版社", "publisher", TMenu::Data, 20, "出版社资料的查询与维护");
+    publishers.open = [] { TInfoListFrm::Open(TInfoListFrm::vaPublishers); };
+    RegisterAction(publishers);
+    TMainAction books =
+        MakeAction("BookListAction1", "图书资料", "book", TMenu::Data, 30, "图书编目、查询与维护");
     books.busyCursor = true;
     books.stripOrder = 1;
     RegisterAction(books);
@@ -25,13 +42,17 @@ void RegisterHoldingsActions() {
                                    "读者类别及其借阅数量、天数和续借天数");
     kinds.separatorBefore = true;
     kinds.stripOrder = 4;
+    kinds.open = [] { TInfoListFrm::Open(TInfoListFrm::vaReaderskinds); };
     RegisterAction(kinds);
     TMainAction readers =
         MakeAction("ReaderListAction1", "读者资料", "reader", TMenu::Data, 60, "读者资料的查询与维护");
     readers.stripOrder = 3;
+    readers.busyCursor = true;
+    readers.open = [] { TReaderListFrm::Open(); };
     RegisterAction(readers);
     TMainAction states = MakeAction("ReaderStateEditAction1", "读者状态设置", "readerstate", TMenu::Data, 70,
                                     "读者挂失、停用和恢复正常");
     states.desktopOrder = 8;
+    states.open = [] { TReaderStateEditFrm::Open(); };
     RegisterAction(states);
 }

@@ -10,7 +10,8 @@ namespace TDefaultReports {
 
 QList<int> Groups() {
     QList<int> groups;
-    for (int g = 1000; g <= 1013; ++g)
+    // 1013 the reader rows, 1014 the reader kinds.
+    for (int g = 1000; g <= 1014; ++g)
         groups << g;
     for (int g = 1015; g <= 1040; ++g)
         groups << g;

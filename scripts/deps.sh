@@ -12,6 +12,7 @@ PACKAGES=(
     fonts-noto-cjk
     poppler-utils unzip xvfb xauth
     dpkg-dev file
+    unicode-data python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -17,7 +17,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/SettingsGlobals.h"
 #include "ui/admin/TCompanyInfoFrm.h"
-#include "ui/admin/TListItemEditFrm.h"
+#include "widgets/TListItemEditFrm.h"
 #include "ui/admin/TSysEditFrm.h"
 #include "widgets/TzxEdit.h"
 #include "widgets/TzxMemo.h"

@@ -1,4 +1,4 @@
-#include "ui/admin/TListItemEditFrm.h"
+#include "widgets/TListItemEditFrm.h"
 
 #include <QComboBox>
 #include <QTabWidget>

@@ -1,0 +1,196 @@
+#include "holdings/TReaderEditFrm.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "admin/TPickListSet.h"
+#include "holdings/TDialogRows.h"
+#include "holdings/TPinyin.h"
+#include "holdings/TzxRecordComboBox.h"
+#include "widgets/TGuard.h"
+#include "widgets/TzxComboBox.h"
+#include "widgets/TzxDateTimePicker.h"
+#include "widgets/TzxEdit.h"
+
+namespace {
+
+// A drop-down with its "..." button in one row.
+QWidget* withButton(QWidget* parent, QWidget* box, QPushButton** button) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    box->setParent(row);
+    h->addWidget(box, 1);
+    *button = new QPushButton(QStringLiteral("..."), row);
+    (*button)->setFixedWidth(28);
+    (*button)->setAutoDefault(false);
+    h->addWidget(*button);
+    row->setFocusProxy(box);
+    return row;
+}
+
+// True when the name holds a character whose reading is known (a Chinese name).
+bool hasHan(const QString& name) {
+    for (const char32_t c : name.toUcs4())
+        if (c >= 128 && pinyin::Letter(c)) return true;
+    return false;
+}
+
+}  // namespace
+
+TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave save, QWidget* parent)
+    : TaFrm(parent), save_(std::move(save)), id_(r.Id), pingTyped_(!r.Ping.isEmpty()) {
+    setObjectName(QStringLiteral("ReaderEditFrm"));
+    setWindowTitle(QStringLiteral("读者资料"));
+
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    code_ = dialogrows::AddEdit(left, this, QStringLiteral("读者编号"), QStringLiteral("edtCode"));
+    name_ = dialogrows::AddEdit(left, this, QStringLiteral("姓名"), QStringLiteral("edtName"));
+    ping_ = dialogrows::AddEdit(left, this, QStringLiteral("拼音简码"), QStringLiteral("edtPing"));
+    auto* sex = new TzxComboBox(this);
+    sex->setObjectName(QStringLiteral("cbxSex"));
+    sex->SetEditable(true);
+    sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    sex_ = sex;
+    dialogrows::AddRow(left, QStringLiteral("性别"), sex_);
+    kind_ = new TzxRecordComboBox(this);
+    kind_->setObjectName(QStringLiteral("cbxKind"));
+    QWidget* kindRow = withButton(this, kind_, &kindBtn_);
+    dialogrows::AddRow(left, QStringLiteral("读者类别"), kindRow);
+    static_cast<QLabel*>(left->labelForField(kindRow))->setBuddy(kind_);
+    dept_ = new TzxRecordComboBox(this);
+    dept_->setObjectName(QStringLiteral("cbxDept"));
+    dept_->SetEditable(true);
+    QWidget* deptRow = withButton(this, dept_, &deptBtn_);
+    dialogrows::AddRow(left, QStringLiteral("部门"), deptRow);
+    static_cast<QLabel*>(left->labelForField(deptRow))->setBuddy(dept_);
+    tel_ = dialogrows::AddEdit(left, this, QStringLiteral("联系电话"), QStringLiteral("edtTel"));
+    address_ = dialogrows::AddEdit(left, this, QStringLiteral("联系地址"), QStringLiteral("edtAddress"));
+    idCode_ = dialogrows::AddEdit(left, this, QStringLiteral("身份证号"), QStringLiteral("edtIdCode"));
+
+    adddate_ = new TzxDateTimePicker(this);
+    adddate_->setObjectName(QStringLiteral("dtpAdddate"));
+    dialogrows::AddRow(right, QStringLiteral("登记日期"), adddate_);
+    auto readOnly = [&](const QString& caption, const char* name, TEditType type) {
+        TzxEdit* e = dialogrows::AddEdit(right, this, caption, QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->EditType = type;
+        return e;
+    };
+    state_ = readOnly(QStringLiteral("读者状态"), "edtState", etFree);
+    deposit_ = readOnly(QStringLiteral("押金余额"), "edtDeposit", etNumber);
+    loaning_ = readOnly(QStringLiteral("本次借书"), "edtLoaning", etInteger);
+    loanall_ = readOnly(QStringLiteral("累计借书"), "edtLoanall", etInteger);
+    loanover_ = readOnly(QStringLiteral("超期次数"), "edtLoanover", etInteger);
+
+    // The photo panel; taking and storing photos is not available yet.
+    auto* photo = new QGroupBox(QStringLiteral("照   片"), this);
+    auto* photoLayout = new QVBoxLayout(photo);
+    auto* picture = new QLabel(photo);
+    picture->setObjectName(QStringLiteral("imgPhoto"));
+    picture->setFixedSize(120, 150);
+    picture->setFrameShape(QFrame::StyledPanel);
+    photoLayout->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* photoButtons = new QGridLayout;
+    const char* captions[4] = {"选择...", "清除", "照相...", "大图"};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(captions[i]), photo);
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        photoButtons->addWidget(b, i / 2, i % 2);
+    }
+    photoLayout->addLayout(photoButtons);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 3);
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addLayout(right);
+    rightColumn->addWidget(photo);
+    columns->addLayout(rightColumn, 2);
+
+    auto* notesForm = new QFormLayout;
+    notes_ = dialogrows::AddEdit(notesForm, this, QStringLiteral("备注"), QStringLiteral("edtNotes"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(notesForm);
+    layout->addLayout(dialogrows::OkCancel(this, [this] { Confirm(); }));
+
+    // The record into the controls.
+    kind_->FillKinds();
+    dept_->FillPickList(TPickListSet::kDepartments);
+    code_->setText(r.Code);
+    name_->setText(r.Name);
+    ping_->setText(r.Ping);
+    sex_->setCurrentText(r.Sex);
+    kind_->SelectKindId(r.KindId ? QVariant(*r.KindId) : QVariant());
+    dept_->setCurrentText(r.Dept);
+    tel_->setText(r.Tel);
+    address_->setText(r.Address);
+    idCode_->setText(r.IdCode);
+    adddate_->SetAsDate(r.Adddate.isValid() ? QVariant(r.Adddate.date()) : QVariant());
+    state_->setText(r.StateName);
+    deposit_->SetAsDouble(r.Deposit.value_or(0.0));
+    loaning_->setText(QString::number(r.Loaning));
+    loanall_->setText(QString::number(r.Loanall));
+    loanover_->setText(QString::number(r.Loanover));
+    notes_->setText(r.Notes);
+
+    connect(name_, &QLineEdit::textEdited, this, &TReaderEditFrm::nameEdited);
+    connect(ping_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { pingTyped_ = !text.isEmpty(); });
+    GuardedConnect(kindBtn_, &QPushButton::clicked, this, [this](bool) { kind_->PickKind(); });
+    GuardedConnect(deptBtn_, &QPushButton::clicked, this,
+                   [this](bool) { dept_->EditPickList(TPickListSet::kDepartments); });
+    code_->setFocus();
+}
+
+void TReaderEditFrm::nameEdited(const QString& name) {
+    if (!pingTyped_) ping_->setText(hasHan(name) ? pinyin::Initials(name) : QString());
+}
+
+RReader TReaderEditFrm::Record() const {
+    RReader r;
+    r.Id = id_;
+    r.Code = code_->text();
+    r.Name = name_->text();
+    r.Ping = ping_->text();
+    if (r.Ping.isEmpty() && hasHan(r.Name)) r.Ping = pinyin::Initials(r.Name);
+    r.Sex = sex_->currentText();
+    const RReaderskind kind = kind_->SelectedKind();
+    if (kind.Id > 0) {
+        r.KindId = kind.Id;
+        r.KindName = kind.Name;
+    }
+    r.Dept = dept_->currentText();
+    r.Tel = tel_->text();
+    r.Address = address_->text();
+    r.IdCode = idCode_->text();
+    const QVariant date = adddate_->AsDate();
+    if (!date.isNull()) r.Adddate = QDateTime(date.toDate(), QTime(0, 0));
+    r.Notes = notes_->text();
+    r.StateName = state_->text();
+    r.Deposit = deposit_->AsDouble();
+    r.Loaning = loaning_->AsInteger();
+    r.Loanall = loanall_->AsInteger();
+    r.Loanover = loanover_->AsInteger();
+    return r;
+}
+
+void TReaderEditFrm::Confirm() {
+    RReader r = Record();
+    if (!save_(r)) return;
+    // A second "确定" (after a failed photo store) updates this reader instead of adding another.
+    id_ = r.Id;
+    accept();
+}
+
+bool TReaderEditFrm::Edit(const RReader& r, const holdingseditors::TReaderSave& save) {
+    TReaderEditFrm frm(r, save);
+    return frm.exec() == QDialog::Accepted;
+}
