@@ -54,6 +54,6 @@ QToolBar* CreateListToolBar(QWidget* window, IViewList* list, TGridView* grid, c
         });
     });
     bar->addSeparator();
-    add(QStringLiteral(" 退出 "), [window] { window->close(); });
+    add(QStringLiteral("退出"), [window] { window->close(); });
     return bar;
 }

@@ -366,7 +366,7 @@ private slots:
         addReader("A1", "甲", kind);
         addReader("A2", "乙");
         const QStringList tools{"添加", "修改", "删除", "刷新", "导入",
-                                "导出", "打印", "排序", "设置", " 退出 "};
+                                "导出", "打印", "排序", "设置", "退出"};
         auto* kinds = new TInfoListFrm(TInfoListFrm::vaReaderskinds);
         QCOMPARE(kinds->windowTitle(), QString("读者类别"));
         QCOMPARE(kinds->Grid()->Tag(), 1005);

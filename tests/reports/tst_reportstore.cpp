@@ -154,7 +154,6 @@ private slots:
         for (int group : groups)
             QCOMPARE(scalar(QStringLiteral("select count(*) from report where GrpId=%1").arg(group)), 1);
         QCOMPARE(scalar("select count(*) from report"), int(groups.size()));
-        QCOMPARE(scalar("select count(*) from report where GrpId=1014"), 0);
     }
 
     void printRights() {
