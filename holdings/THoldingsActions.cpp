@@ -1,6 +1,7 @@
 #include "holdings/THoldingsActions.h"
 
 #include "admin/TOperator.h"
+#include "holdings/TCatalogEditFrm.h"
 #include "holdings/THoldingsEditors.h"
 #include "holdings/TInfoListFrm.h"
 #include "holdings/TPublisherEditFrm.h"
@@ -23,6 +24,7 @@ void RegisterHoldingsActions() {
     catalog.right = rtCatalog;
     catalog.busyCursor = true;
     catalog.stripOrder = 5;
+    catalog.open = [] { ShowCatalogWindow(); };
     RegisterAction(catalog);
     TMainAction publishers =
         MakeAction("PublisherListAction1", "出版社", "publisher", TMenu::Data, 20, "出版社资料的查询与维护");

@@ -1,21 +1,23 @@
 #include "holdings/TzxLookupEdit.h"
 
 #include "grid/TPickerFrm.h"
+#include "holdings/TCatalogEditFrm.h"
+#include "holdings/TCatalogSet.h"
 #include "holdings/TReaderList.h"
 #include "holdings/TReaderWhere.h"
+#include "widgets/TGuard.h"
 
 TzxLookupEdit::TzxLookupEdit(QWidget* parent) : TzxEdit(parent) {}
 
 QVariant TzxLookupEdit::SelectedId() const {
     if (reader_) return reader_->Id;
-    if (catalogId_) return *catalogId_;
+    if (catalog_) return catalog_->Id;
     return {};
 }
 
 void TzxLookupEdit::ClearRecord() {
     reader_.reset();
-    catalogId_.reset();
-    catalogMark_.clear();
+    catalog_.reset();
     clear();
 }
 
@@ -24,7 +26,7 @@ RReader TzxLookupEdit::GetReader() const {
 }
 
 void TzxLookupEdit::SetReader(const RReader& r) {
-    catalogId_.reset();
+    catalog_.reset();
     reader_ = r;
 }
 
@@ -42,9 +44,37 @@ bool TzxLookupEdit::PickReader() {
     return TPickerFrm::Pick(&readers, readers.DataSet(), 1010, this);
 }
 
-void TzxLookupEdit::SetCatalog(const QVariant& id, const QString& mark, const QString& name) {
+bool TzxLookupEdit::ShowCatalog(const RCatalog& r) {
     reader_.reset();
-    catalogId_ = id.isNull() ? 0 : id.toInt();
-    catalogMark_ = mark;
-    setText(name);
+    catalog_ = r;
+    setText(r.Name);
+    return true;
+}
+
+void TzxLookupEdit::SetCatalog(const QVariant& id, const QString& mark, const QString& name) {
+    RCatalog r;
+    r.Id = id.isNull() ? 0 : id.toInt();
+    r.Mark = mark;
+    r.Name = name;
+    ShowCatalog(r);
+}
+
+RCatalog TzxLookupEdit::GetCatalog() const {
+    return catalog_ ? *catalog_ : RCatalog();
+}
+
+bool TzxLookupEdit::PickCatalog() {
+    return ShowCatalogWindow([this](const RCatalog& r) { return ShowCatalog(r); }, window());
+}
+
+bool TzxLookupEdit::LookupCatalog() {
+    const QList<RCatalog> found = TCatalogSet::FindByMark(text());
+    if (found.size() == 1) return ShowCatalog(found[0]);
+    return PickCatalog();
+}
+
+void TzxLookupEdit::EnableCatalogLookup() {
+    GuardedConnect(this, &QLineEdit::returnPressed, this, [this] {
+        if (!catalog_ || text() != catalog_->Name) LookupCatalog();
+    });
 }

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "holdings/RCatalog.h"
 #include "holdings/RReader.h"
 #include "widgets/TzxEdit.h"
 
@@ -27,12 +28,22 @@ public:
     bool PickReader();
 
     // --- catalogue box (a node given by its Id, class mark and name) ---
-    // Holds the node (a null Id counts as 0) and shows its name.
+    // Holds the node and shows its name; true.
+    bool ShowCatalog(const RCatalog& r);
+    // Holds the node built from the three values (a null Id counts as 0) and shows its name.
     void SetCatalog(const QVariant& id, const QString& mark, const QString& name);
-    QString CatalogMark() const { return catalogMark_; }
+    // The held node, or an empty one (Id 0) when none is held.
+    RCatalog GetCatalog() const;
+    QString CatalogMark() const { return catalog_ ? catalog_->Mark : QString(); }
+    // The catalogue window in picking mode (right 1001 applies); true when a node was picked.
+    bool PickCatalog();
+    // Looks the typed text up as a classification mark: exactly one node is taken at once,
+    // otherwise the picker opens. True when the box then holds the node.
+    bool LookupCatalog();
+    // Makes Enter in the box run LookupCatalog when the text is not the held node's name.
+    void EnableCatalogLookup();
 
 private:
     std::optional<RReader> reader_;
-    std::optional<int> catalogId_;
-    QString catalogMark_;
+    std::optional<RCatalog> catalog_;
 };

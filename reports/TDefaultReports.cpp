@@ -5,6 +5,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "reports/engine/TLabelLayout.h"
 
 namespace TDefaultReports {
 
@@ -15,7 +16,13 @@ QList<int> Groups() {
         groups << g;
     for (int g = 1015; g <= 1040; ++g)
         groups << g;
+    groups << kItemLabelGroup;
     return groups;
+}
+
+QByteArray DefaultDocument(int group) {
+    if (group == kItemLabelGroup) return rpt::TLabelLayout::Generate().ToJson();
+    return {};
 }
 
 QList<int> MissingGroups(TDatabase& db) {
@@ -41,13 +48,20 @@ int EnsureDefaultReports(TDatabase& db) {
             int added = 0;
             for (int group : missing) {
                 // Added only when still missing: another workstation may have committed them since.
-                added += int(db.ExecuteSql(
+                const int id = db.NewKey(QStringLiteral("report"));
+                const qint64 n = db.ExecuteSql(
                     QStringLiteral(
                         "insert into report(Id, GrpId, Title) select %1, %2, '%3' where not exists "
                         "(select 1 from report where GrpId=%2 and Title='%3')")
-                        .arg(db.NewKey(QStringLiteral("report")))
+                        .arg(id)
                         .arg(group)
-                        .arg(QString::fromUtf8(kDefaultTitle))));
+                        .arg(QString::fromUtf8(kDefaultTitle)));
+                const QByteArray document = DefaultDocument(group);
+                if (n == 1 && !document.isEmpty())
+                    db.ExecuteSql(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+                                  {DBParam(QStringLiteral("Id"), id)},
+                                  {DBBlob(QStringLiteral("Fr3File"), document)});
+                added += int(n);
             }
             transaction.Commit();
             return added;

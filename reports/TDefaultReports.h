@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include "core/TDatabase.h"
@@ -7,12 +8,18 @@
 // The report groups of the windows that print, and their default layouts.
 namespace TDefaultReports {
 
+// The group of the item label sheets (books and journals alike).
+inline constexpr int kItemLabelGroup = 1041;
+
 // Every report group a printing window uses.
 QList<int> Groups();
+// The document a group's default layout starts with: the label sheet for the label group, empty
+// (the generated table of the printed columns) for the others.
+QByteArray DefaultDocument(int group);
 // The groups that have no layout "默认样式" yet (one query).
 QList<int> MissingGroups(TDatabase& db = *gDatabase);
-// Adds the layout "默认样式" to each group that has none. Its document stays empty until it is
-// first designed, so it prints the generated table of the window's visible columns. Writes
+// Adds the layout "默认样式" to each group that has none, with the group's DefaultDocument: an
+// empty one prints the generated table of the window's visible columns until it is designed. Writes
 // nothing when every group has its layout, so a start-up beside a busy workstation reads only.
 // Another workstation adding the same layouts at the same moment is no error: a duplicate key
 // means it got there first, and the groups are looked up again. Returns the layouts it added.

@@ -2,8 +2,13 @@
 
 #include "tests/support/TestSupport.h"
 
+QObject* makeCatalogTests();
+QObject* makeCatalogWindowTests();
+QObject* makeIsbnTests();
+QObject* makeLabelTests();
 QObject* makePinyinTests();
 QObject* makeReaderSetTests();
 QObject* makeReaderWindowTests();
 
-LBSYS_TEST_MAIN(makePinyinTests, makeReaderSetTests, makeReaderWindowTests)
+LBSYS_TEST_MAIN(makeCatalogTests, makeCatalogWindowTests, makeIsbnTests, makeLabelTests, makePinyinTests,
+                makeReaderSetTests, makeReaderWindowTests)
