@@ -59,6 +59,7 @@ TCatalogEditFrm::TCatalogEditFrm(const RCatalog& record, TSave save, QWidget* pa
     setObjectName(QStringLiteral("CatalogNodeFrm"));
     setWindowTitle(QStringLiteral("中图分类"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto* form = new QFormLayout;
     parentText_ = new QLabel(record.Path, this);
     parentText_->setObjectName(QStringLiteral("lblParent"));
@@ -79,6 +80,8 @@ TCatalogEditFrm::TCatalogEditFrm(const RCatalog& record, TSave save, QWidget* pa
     layout->addLayout(form);
     layout->addWidget(continuous_);
     layout->addLayout(dialogrows::OkCancel(this, [this] { Confirm(); }));
+    // A dialog border: the size follows the contents and cannot be changed.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     mark_->setMinimumWidth(240);
     mark_->setFocus();
 }
