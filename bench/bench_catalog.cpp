@@ -1,6 +1,6 @@
 // The classification catalogue against the raw engine: the tree of 2,000 nodes made ready (all
-// nodes read, the root and its children shown) and every level expanded, against the raw read of
-// the same statement.
+// nodes read, the root and its children added and the first screen painted offscreen) and every
+// level expanded, against the raw read of the same statement.
 //
 //   bench_catalog      (also on PostgreSQL when LBSYS_TEST_PG is set)
 //
@@ -80,9 +80,12 @@ void run(const QString& engine, const QString& connection) {
     int shown = 0;
     for (int i = 0; i < 7; ++i) {
         TCatalogTree tree;
+        tree.resize(180, 600);
         QElapsedTimer t;
         t.start();
         tree.Reload();
+        // Painted offscreen as the window first shows it.
+        tree.grab();
         ready.push_back(ms(t));
         t.start();
         expandAll(tree.Root());
