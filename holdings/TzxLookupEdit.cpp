@@ -6,6 +6,7 @@
 #include "holdings/TReaderList.h"
 #include "holdings/TReaderWhere.h"
 #include "widgets/TGuard.h"
+#include "widgets/TzxFocus.h"
 
 TzxLookupEdit::TzxLookupEdit(QWidget* parent) : TzxEdit(parent) {}
 
@@ -74,7 +75,12 @@ bool TzxLookupEdit::LookupCatalog() {
 }
 
 void TzxLookupEdit::EnableCatalogLookup() {
+    // Enter looks the mark up first and then moves on as in every other box.
+    TabOnEnter = false;
     GuardedConnect(this, &QLineEdit::returnPressed, this, [this] {
-        if (!catalog_ || text() != catalog_->Name) LookupCatalog();
+        if (!catalog_ || text() != catalog_->Name) {
+            if (!LookupCatalog()) return;
+        }
+        MoveFocusFrom(this, false);
     });
 }

@@ -40,7 +40,8 @@ public:
     // Looks the typed text up as a classification mark: exactly one node is taken at once,
     // otherwise the picker opens. True when the box then holds the node.
     bool LookupCatalog();
-    // Makes Enter in the box run LookupCatalog when the text is not the held node's name.
+    // Makes Enter in the box run LookupCatalog when the text is not the held node's name, then
+    // move the focus on once the box holds a node.
     void EnableCatalogLookup();
 
 private:

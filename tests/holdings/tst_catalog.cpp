@@ -439,6 +439,13 @@ private slots:
         QVERIFY(!box.LookupCatalog());
         QCOMPARE(box.SelectedId(), QVariant(2));
 
+        // Enter in a box that looks marks up.
+        box.EnableCatalogLookup();
+        box.setText("I");
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(box.text(), QString("文学"));
+        QCOMPARE(box.SelectedId(), QVariant(1));
+
         box.SetCatalog(QVariant(), "", "");
         QCOMPARE(box.SelectedId(), QVariant(0));
     }
