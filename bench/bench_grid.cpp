@@ -167,6 +167,17 @@ int main(int argc, char** argv) {
         sort.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     report("local sort by two columns (and repaint)", median(sort), 400);
+    // The worst case of the pinyin order: nearly every title is a different Chinese text.
+    std::vector<double> titleSort;
+    for (int i = 0; i < 3; ++i) {
+        books.SetSortText(QString());
+        QElapsedTimer t;
+        t.start();
+        books.SetSortText(QStringLiteral("Name ASC"));
+        grid.grab();
+        titleSort.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    report("local sort by distinct titles (and repaint)", median(titleSort), 400);
     books.SetSortText(QString());
 
     std::vector<double> filter;

@@ -235,5 +235,8 @@ struct TDataSet::Data {
     std::unique_ptr<TFilterNode> filter;
     QString sortText;
     std::vector<std::pair<int, bool>> sortKeys;  // column, descending
+    // While the order is computed: per sort key on text, the rank of each row's text in the sort
+    // order (pinyin for Chinese), so that rows compare by integers; empty otherwise.
+    std::vector<std::vector<quint32>> sortRanks;
     std::function<void(TDataSet&)> calc;
 };

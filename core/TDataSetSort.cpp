@@ -4,6 +4,7 @@
 
 #include "core/TDataSetData.h"
 #include "core/TDbError.h"
+#include "core/TTextOrder.h"
 
 using namespace dsstore;
 
@@ -45,12 +46,15 @@ bool TDataSet::rowLess(int a, int b, size_t firstKey) const {
                 const quint32 x = col.refs.at(a), y = col.refs.at(b);
                 if (x == kNullRef || y == kNullRef) {
                     r = x == y ? 0 : (x == kNullRef ? -1 : 1);
+                } else if (k < d->sortRanks.size() && !d->sortRanks[k].empty()) {
+                    const quint32 rx = d->sortRanks[k][size_t(a)], ry = d->sortRanks[k][size_t(b)];
+                    r = rx < ry ? -1 : (rx > ry ? 1 : 0);
                 } else {
                     const char *s1, *s2;
                     size_t n1, n2;
                     d->arena.get(x, &s1, &n1);
                     d->arena.get(y, &s2, &n2);
-                    r = compareText(s1, n1, s2, n2);
+                    r = textorder::Compare({s1, n1}, {s2, n2});
                 }
                 break;
             }
@@ -81,6 +85,29 @@ void TDataSet::computeOrder(int keepPhysical) {
     for (int r = 0; r < d->rows; ++r)
         if (!d->deleted[size_t(r)] && passesFilter(r)) d->order.push_back(r);
     if (!d->sortKeys.empty()) {
+        // Texts are ranked once per sort, so that no text is collated more than once.
+        d->sortRanks.assign(d->sortKeys.size(), {});
+        struct ClearRanks {
+            std::vector<std::vector<quint32>>& ranks;
+            ~ClearRanks() { ranks.clear(); }
+        } clearRanks{d->sortRanks};
+        for (size_t k = 0; k < d->sortKeys.size(); ++k) {
+            const Column& kc = d->columns[size_t(d->sortKeys[k].first)];
+            if (kc.store != Store::Ref) continue;
+            std::vector<std::string_view> texts(d->order.size());
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const quint32 ref = kc.refs.at(d->order[i]);
+                if (ref == kNullRef) continue;
+                const char* t = nullptr;
+                size_t n = 0;
+                d->arena.get(ref, &t, &n);
+                texts[i] = std::string_view(t, n);
+            }
+            const std::vector<quint32> ranks = textorder::Ranks(texts);
+            d->sortRanks[k].assign(size_t(d->rows), 0);
+            for (size_t i = 0; i < ranks.size(); ++i)
+                d->sortRanks[k][size_t(d->order[i])] = ranks[i];
+        }
         // The first key's value of each row is read once into a flat array, so most comparisons
         // touch neither the column blocks nor the text arena; ties go on to the other keys.
         // Stable, so rows with equal keys keep the loaded order.
@@ -116,22 +143,15 @@ void TDataSet::computeOrder(int keepPhysical) {
                 } else {
                     const quint32 ref = col.refs.at(e.row);
                     e.null = ref == kNullRef;
-                    if (!e.null) {
-                        size_t n = 0;
-                        d->arena.get(ref, &e.text, &n);
-                        e.len = quint32(n);
-                    }
+                    e.num = d->sortRanks[0][size_t(e.row)];
                 }
             }
-            const bool text = col.store == Store::Ref;
             // 64-bit integers beyond 2^53 that meet as doubles are compared exactly.
             const bool intKey = col.store == Store::Int;
             std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
                 int r;
                 if (x.null || y.null)
                     r = x.null == y.null ? 0 : (x.null ? -1 : 1);
-                else if (text)
-                    r = compareText(x.text, x.len, y.text, y.len);
                 else if (intKey && x.num == y.num)
                     r = col.ints.at(x.row) < col.ints.at(y.row)
                             ? -1

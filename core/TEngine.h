@@ -49,6 +49,11 @@ public:
     // Opening and reading leave a database as it was; here the file engine switches the file to
     // its write-ahead log, which rewrites the file's header.
     virtual void Claim() {}
+    // Inside a transaction: waits until no other connection is preparing or upgrading the schema
+    // of this database, and keeps them waiting until the transaction ends. Workstations started
+    // at the same moment on a new server database would otherwise both create the same objects.
+    // The file engine needs nothing: its first write takes the whole file.
+    virtual void LockSchemaChanges() {}
 
     // The common statement dialect (bracketed names, a leading "top N") in this engine's SQL.
     QString Translate(const QString& sql) const;

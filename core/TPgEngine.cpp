@@ -496,6 +496,11 @@ void TPgEngine::Fetch(const QString& sql, const TDBParameters& values, TDataSet&
     into.EndLoad();
 }
 
+void TPgEngine::LockSchemaChanges() {
+    // One advisory lock number, the same in every copy of the program, held to the transaction's end.
+    exec(QStringLiteral("select pg_advisory_xact_lock(7201301110326)"));
+}
+
 void TPgEngine::Begin() {
     exec(QStringLiteral("begin"));
 }

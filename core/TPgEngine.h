@@ -21,6 +21,7 @@ public:
     void Open(const TConnectionParams& params) override;
     void Close() override;
     bool IsOpen() const override;
+    void LockSchemaChanges() override;
 
     QString QuoteName(const QString& name) const override;
     // PostgreSQL's "like" takes the backslash as its escape character unless told otherwise.

@@ -354,20 +354,25 @@ void TSchema::Prepare(TDatabase& db) {
     if (check.verdict != TSchemaCheck::Ours && check.verdict != TSchemaCheck::Empty)
         throw TDbError(TDbError::Kind::Schema, check.message);
     db.Engine()->Claim();
+    if (check.verdict == TSchemaCheck::Ours && check.version >= steps().back().version &&
+        db.Engine()->TableExists(kVersionTable))
+        return;
+    // Another workstation may be preparing the same database right now: wait for it, then look
+    // again at what it left, and do only what is still missing.
+    TTransaction tx(db);
+    db.Engine()->LockSchemaChanges();
+    const TSchemaCheck now = CheckSchema(db);
+    if (now.verdict != TSchemaCheck::Ours && now.verdict != TSchemaCheck::Empty)
+        throw TDbError(TDbError::Kind::Schema, now.message);
     const bool hasVersion = db.Engine()->TableExists(kVersionTable);
-    int version = check.version;
+    int version = now.version;
     for (const Step& step : steps()) {
         if (step.version <= version) continue;
-        TTransaction tx(db);
         step.apply(db);
         writeVersion(db, step.version);
-        tx.Commit();
         version = step.version;
     }
-    if (!hasVersion && check.verdict == TSchemaCheck::Ours) {
-        // A complete database prepared elsewhere: record the version it has.
-        TTransaction tx(db);
-        writeVersion(db, version);
-        tx.Commit();
-    }
+    // A complete database prepared elsewhere: record the version it has.
+    if (!hasVersion && now.verdict == TSchemaCheck::Ours) writeVersion(db, version);
+    tx.Commit();
 }

@@ -11,6 +11,7 @@
 #include "core/TSqlFormat.h"
 #include "core/TZxClientDataSet.h"
 #include "tests/support/TestSupport.h"
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -294,6 +295,53 @@ private slots:
             raised = true;
         }
         QVERIFY(raised);
+    }
+
+    // The local sort puts Chinese in pinyin order; columns of plain codes keep their byte order
+    // (letters without regard to case), and an edited row takes its pinyin place.
+    void sortChinese_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("names") << QStringList{u"张三"_s, u"李四"_s, u"王五"_s, u"赵六"_s, u"钱七"_s}
+                               << QStringList{u"李四"_s, u"钱七"_s, u"王五"_s, u"张三"_s, u"赵六"_s};
+        QTest::newRow("departments") << QStringList{u"图书馆"_s, u"数学系"_s, u"物理系"_s, u"计算机系"_s}
+                                     << QStringList{u"计算机系"_s, u"数学系"_s, u"图书馆"_s, u"物理系"_s};
+        QTest::newRow("repeated values and a null")
+            << QStringList{u"王五"_s, QString(), u"李四"_s, u"王五"_s, u"李四"_s}
+            << QStringList{QString(), u"李四"_s, u"李四"_s, u"王五"_s, u"王五"_s};
+        QTest::newRow("codes") << QStringList{u"b10"_s, u"A9"_s, u"a10"_s, u"B-2"_s, u"10"_s, u"9"_s}
+                               << QStringList{u"10"_s, u"9"_s, u"a10"_s, u"A9"_s, u"B-2"_s, u"b10"_s};
+    }
+    void sortChinese() {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, expected);
+        TDataSet ds;
+        ds.AddField(TFieldKind::Text, QStringLiteral("Name"), 50);
+        ds.CreateDataSet();
+        for (const QString& t : texts) {
+            ds.Append();
+            if (!t.isNull()) ds.FieldByName("Name")->SetAsString(t);
+            ds.Post();
+        }
+        auto column = [&ds] {
+            QStringList out;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                out << (ds.FieldByName("Name")->IsNull() ? QString() : ds.FieldByName("Name")->AsString());
+            return out;
+        };
+        ds.SetSortText(QStringLiteral("Name"));
+        QCOMPARE(column(), expected);
+        ds.SetSortText(QStringLiteral("Name DESC"));
+        QStringList reversed(expected.crbegin(), expected.crend());
+        QCOMPARE(column(), reversed);
+        if (expected.contains(u"王五"_s)) {
+            ds.SetSortText(QStringLiteral("Name"));
+            ds.Append();
+            ds.FieldByName("Name")->SetAsString(u"孙八"_s);  // sun: between qian/li and wang
+            ds.Post();
+            const QStringList after = column();
+            QCOMPARE(after.indexOf(u"孙八"_s), after.indexOf(u"王五"_s) - 1);
+        }
     }
 
     void signalsForViews() {
