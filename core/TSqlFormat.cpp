@@ -9,6 +9,17 @@ QString SqlEscape(const QString& text) {
     return s;
 }
 
+QString SqlLikeEscape(const QString& text) {
+    QString s;
+    s.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') s += u'\\';
+        s += c;
+        if (c == u'\'') s += u'\'';
+    }
+    return s;
+}
+
 QString SqlQuote(const QString& text) {
     return u'\'' + SqlEscape(text) + u'\'';
 }

@@ -10,6 +10,9 @@ class TField;
 // A typed text put between apostrophes in a statement: its apostrophes doubled, so no criterion
 // can change the statement.
 QString SqlEscape(const QString& text);
+// A typed text put inside a "like '%...%' escape '\'" pattern: it matches literally, its '%', '_'
+// and '\' escaped with a backslash and its apostrophes doubled.
+QString SqlLikeEscape(const QString& text);
 // The text as an SQL literal: 'text' with apostrophes doubled.
 QString SqlQuote(const QString& text);
 // Fixed-point with two decimals and "." as decimal point (the %f of the criteria formats).

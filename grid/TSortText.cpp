@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/TDataSet.h"
+#include "core/TSqlFormat.h"
 
 namespace sorttext {
 
@@ -47,12 +48,7 @@ QString SearchFilter(const TDataSet& dataSet, const QString& typed) {
     if (typed.trimmed().isEmpty()) return QString();
     // The typed text is matched as it stands: its wildcards and the escape character itself are
     // escaped, its apostrophes doubled.
-    QString quoted;
-    for (const QChar c : typed) {
-        if (c == u'\\' || c == u'%' || c == u'_') quoted += u'\\';
-        quoted += c;
-        if (c == u'\'') quoted += u'\'';
-    }
+    const QString quoted = SqlLikeEscape(typed);
     QString filter;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Field(i);

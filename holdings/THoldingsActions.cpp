@@ -2,6 +2,8 @@
 
 #include "admin/TOperator.h"
 #include "holdings/TCatalogEditFrm.h"
+#include "holdings/THoldingEditFrm.h"
+#include "holdings/THoldingListFrm.h"
 #include "holdings/THoldingsEditors.h"
 #include "holdings/TInfoListFrm.h"
 #include "holdings/TPublisherEditFrm.h"
@@ -15,6 +17,8 @@ void InstallHoldingsEditors() {
     holdingseditors::EditReader = &TReaderEditFrm::Edit;
     holdingseditors::EditReaderskind = &TReaderskindEditFrm::Edit;
     holdingseditors::EditPublisher = &TPublisherEditFrm::Edit;
+    holdingseditors::EditBook = &THoldingEditFrm::EditBook;
+    holdingseditors::EditJournal = &THoldingEditFrm::EditJournal;
 }
 
 void RegisterHoldingsActions() {
@@ -33,11 +37,13 @@ void RegisterHoldingsActions() {
     TMainAction books =
         MakeAction("BookListAction1", "图书资料", "book", TMenu::Data, 30, "图书编目、查询与维护");
     books.busyCursor = true;
+    books.open = [] { THoldingListFrm::OpenBooks(); };
     books.stripOrder = 1;
     RegisterAction(books);
     TMainAction journals =
         MakeAction("JournaListAction1", "期刊资料", "journal", TMenu::Data, 40, "期刊编目、查询与维护");
     journals.busyCursor = true;
+    journals.open = [] { THoldingListFrm::OpenJournals(); };
     journals.stripOrder = 2;
     RegisterAction(journals);
     TMainAction kinds = MakeAction("ReaderskindListAction1", "读者类别", "readerkind", TMenu::Data, 50,

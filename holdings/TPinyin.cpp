@@ -71,4 +71,10 @@ QString Initials(const QString& text) {
     return out;
 }
 
+QString HanInitials(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (c >= 128 && Letter(c)) return Initials(text);
+    return QString();
+}
+
 }  // namespace pinyin

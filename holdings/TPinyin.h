@@ -10,6 +10,9 @@
 namespace pinyin {
 
 QString Initials(const QString& text);
+// The initials filled in when none were typed: those of a text holding a Chinese character whose
+// reading is known, else empty (a Latin title gets no initials of its own).
+QString HanInitials(const QString& text);
 // The initial letter of one character ('A'..'Z'), or 0 when its reading is not known.
 char Letter(char32_t c);
 

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <functional>
-
-#include "grid/IViewList.h"
+#include "holdings/TItemList.h"
 #include "holdings/TPublisherSet.h"
 
 // The publishers as the list window and the publisher picker drive them. Refresh and print do
 // nothing; import reports success without importing.
-class TPublisherList : public TPublisherSet, public IViewList {
-    Q_OBJECT
+class TPublisherList : public TItemList<TPublisherSet, RPublisher> {
 public:
-    explicit TPublisherList(QObject* owner = nullptr);
-    ~TPublisherList() override;
+    explicit TPublisherList(QObject* owner = nullptr) : TItemList(owner) {}
 
-    std::function<bool(const RPublisher&)> OnPick;
-
-    void AddItem() override;
-    void EditItem() override;
-    void RemoveItem() override;
     void RefreshItems() override {}
     void PrintItems() override {}
     bool ImportItems() override { return true; }
-    bool PickItem() override;
-    bool SaveItem(RPublisher& p);
+
+protected:
+    const TEditor& editor() const override;
 };

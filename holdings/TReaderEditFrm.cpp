@@ -33,13 +33,6 @@ QWidget* withButton(QWidget* parent, QWidget* box, QPushButton** button) {
     return row;
 }
 
-// True when the name holds a character whose reading is known (a Chinese name).
-bool hasHan(const QString& name) {
-    for (const char32_t c : name.toUcs4())
-        if (c >= 128 && pinyin::Letter(c)) return true;
-    return false;
-}
-
 }  // namespace
 
 TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave save, QWidget* parent)
@@ -151,7 +144,7 @@ TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave sa
 }
 
 void TReaderEditFrm::nameEdited(const QString& name) {
-    if (!pingTyped_) ping_->setText(hasHan(name) ? pinyin::Initials(name) : QString());
+    if (!pingTyped_) ping_->setText(pinyin::HanInitials(name));
 }
 
 RReader TReaderEditFrm::Record() const {
@@ -160,7 +153,7 @@ RReader TReaderEditFrm::Record() const {
     r.Code = code_->text();
     r.Name = name_->text();
     r.Ping = ping_->text();
-    if (r.Ping.isEmpty() && hasHan(r.Name)) r.Ping = pinyin::Initials(r.Name);
+    if (r.Ping.isEmpty()) r.Ping = pinyin::HanInitials(r.Name);
     r.Sex = sex_->currentText();
     const RReaderskind kind = kind_->SelectedKind();
     if (kind.Id > 0) {

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <functional>
-
-#include "grid/IViewList.h"
+#include "holdings/TItemList.h"
 #include "holdings/TReaderSet.h"
 
 // The readers as the readers window and the reader picker drive them.
-class TReaderList : public TReaderSet, public IViewList {
-    Q_OBJECT
+class TReaderList : public TItemList<TReaderSet, RReader> {
 public:
     explicit TReaderList(QObject* owner = nullptr);
     ~TReaderList() override;
 
-    std::function<bool(const RReader&)> OnPick;
-
-    void AddItem() override;
-    void EditItem() override;
-    void RemoveItem() override;
-    void RefreshItems() override;
     // Prints the rows and the criteria record (report group 1013).
     void PrintItems() override;
     bool ImportItems() override;
-    bool PickItem() override;
-    bool SaveItem(RReader& r);
+
+protected:
+    const TEditor& editor() const override;
+    RReader newRecord() const override { return RReader::New(); }
 };

@@ -4,11 +4,13 @@
 
 QObject* makeCatalogTests();
 QObject* makeCatalogWindowTests();
+QObject* makeHoldingSetTests();
+QObject* makeHoldingWindowTests();
 QObject* makeIsbnTests();
 QObject* makeLabelTests();
 QObject* makePinyinTests();
 QObject* makeReaderSetTests();
 QObject* makeReaderWindowTests();
 
-LBSYS_TEST_MAIN(makeCatalogTests, makeCatalogWindowTests, makeIsbnTests, makeLabelTests, makePinyinTests,
-                makeReaderSetTests, makeReaderWindowTests)
+LBSYS_TEST_MAIN(makeCatalogTests, makeCatalogWindowTests, makeHoldingSetTests, makeHoldingWindowTests,
+                makeIsbnTests, makeLabelTests, makePinyinTests, makeReaderSetTests, makeReaderWindowTests)

@@ -305,15 +305,15 @@ private slots:
         g.op.LoginId = QStringLiteral("sa");
         TmainFrm frm;
         trigger(frm.Action("LoanAction1"));
-        trigger(frm.Action("BookListAction1"));
+        trigger(frm.Action("BookLoanCountAction1"));
         QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("\r\n\"图书期刊借阅\" 功能尚未提供.\t"),
-                                             QStringLiteral("\r\n\"图书资料\" 功能尚未提供.\t")}));
-        // The busy cursor of the book list is gone again.
+                                             QStringLiteral("\r\n\"图书借阅排名\" 功能尚未提供.\t")}));
+        // No busy cursor is left behind.
         QVERIFY(!QApplication::overrideCursor());
         // Double-clicking a strip icon runs its action.
         boxes.Clear();
-        frm.RunAction(QStringLiteral("JournaListAction1"));
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("\r\n\"期刊资料\" 功能尚未提供.\t")});
+        frm.RunAction(QStringLiteral("BookTotalAction1"));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("\r\n\"图书分类统计\" 功能尚未提供.\t")});
     }
 
     void settingsEntryOpensTheWindow() {

@@ -1,0 +1,66 @@
+#include "holdings/THoldingWhere.h"
+
+#include <QStringList>
+
+#include "core/TSqlFormat.h"
+
+THoldingWhere::THoldingWhere(const std::vector<THoldingCriterionField>& fields,
+                             std::vector<THoldingCriterion> criteria, QObject* owner)
+    : TCustomWhere(owner), criteria_(std::move(criteria)) {
+    for (const THoldingCriterionField& f : fields)
+        AddFieldDef(f.Kind, QString::fromLatin1(f.Name), f.Size, false);
+    CreateTable();
+}
+
+THoldingWhere::~THoldingWhere() = default;
+
+void THoldingWhere::Set(const QString& name, const QVariant& value) {
+    FieldByName(name)->SetValue(value);
+}
+
+QVariant THoldingWhere::Get(const QString& name) const {
+    return FieldByName(name)->Value();
+}
+
+QString THoldingWhere::Condition() const {
+    TSqlWhere w;
+    for (const THoldingCriterion& c : criteria_) {
+        const TField* f = FieldByName(QString::fromLatin1(c.Field));
+        const QString format = QString::fromLatin1(c.Format);
+        switch (c.Kind) {
+            case TCriterionKind::Integer:
+                w.Integer(format, f);
+                break;
+            case TCriterionKind::Float:
+                w.Float(format, f);
+                break;
+            case TCriterionKind::Text:
+                w.Text(format, f);
+                break;
+            case TCriterionKind::Like: {
+                const QString text = f->AsString();
+                if (text.isEmpty()) break;
+                // The keyword takes the same text in every column it searches.
+                w.Raw(format, QStringList(int(format.count(QStringLiteral("%s"))) - 1, SqlLikeEscape(text)));
+                break;
+            }
+            case TCriterionKind::DateFrom:
+                w.Date(format, f);
+                break;
+            case TCriterionKind::DateTo:
+                // A date stored with a time of day on the last day is still within the range.
+                if (!f->IsNull()) w.Date(format, QVariant(f->AsDateTime().date().addDays(1)));
+                break;
+            case TCriterionKind::CataCode: {
+                const QString code = f->AsString();
+                if (code.isEmpty() || code == QLatin1String("sys-all")) break;
+                if (code == QLatin1String("sys-nulled"))
+                    w.Fixed(QStringLiteral("%s and (a.Id is null)"));
+                else
+                    w.Text(format, code);
+                break;
+            }
+        }
+    }
+    return w.Condition();
+}

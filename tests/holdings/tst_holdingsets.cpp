@@ -1,0 +1,471 @@
+// Books and journals: search criteria, the catalogue subtree, quick filter, saves with their
+// defaults, deletes and copy counters, the list objects, on both engines.
+#include <QTest>
+
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "core/TMessages.h"
+#include "holdings/TBookList.h"
+#include "holdings/THoldingsEditors.h"
+#include "holdings/TJournalList.h"
+#include "tests/support/TestSupport.h"
+
+using testsupport::TestDatabase;
+
+namespace {
+
+void addNode(int id, const char* code, const char* mark, const char* name) {
+    gDatabase->ExecuteSql(
+        "insert into catalogs(Id, Code, Mark, Name, SlfId, PrtId)values(:Id,:Code,:Mark,:Name,:Id,0)",
+        {DBParam("Id", id), DBParam("Code", code), DBParam("Mark", mark), DBParam("Name", name)});
+}
+
+RBook book(const QString& code, const QString& name, std::optional<int> node = std::nullopt) {
+    RBook b;
+    b.Code = code;
+    b.Name = name;
+    b.CataId = node;
+    return b;
+}
+
+RJournal journal(const QString& code, const QString& name, std::optional<int> node = std::nullopt) {
+    RJournal j;
+    j.Code = code;
+    j.Name = name;
+    j.CataId = node;
+    return j;
+}
+
+template <class S>
+QStringList codes(S& set) {
+    QStringList out;
+    TDataSet* ds = set.DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        out << set.ReadCurrent().Code;
+    out.sort();
+    return out;
+}
+
+template <class S>
+QStringList find(S& set, const QString& field, const QVariant& value) {
+    set.Where()->Reset();
+    if (!field.isEmpty()) set.Where()->Set(field, value);
+    set.Search();
+    return codes(set);
+}
+
+// "@date" in an expected condition stands for the engine's literal of that date.
+QString withDateLiteral(QString condition) {
+    const int at = condition.indexOf(u'@');
+    if (at >= 0)
+        condition.replace(at, 11,
+                          gDatabase->DateLiteral(QDate::fromString(condition.mid(at + 1, 10), Qt::ISODate)));
+    return condition;
+}
+
+QList<int> counters(const char* table, int id) {
+    TDataSet ds;
+    gDatabase->Fetch(
+        QStringLiteral("select QtyLib, QtyLoan, QtyOff, TimesLoan from %1 where Id=:Id").arg(table),
+        {DBParam("Id", id)}, ds, false);
+    return {ds.Field(0)->AsInteger(), ds.Field(1)->AsInteger(), ds.Field(2)->AsInteger(),
+            ds.Field(3)->AsInteger()};
+}
+
+}  // namespace
+
+class HoldingSetTests : public testsupport::TestCase {
+    Q_OBJECT
+private slots:
+    // Each criterion alone in its template, for books and for the journals' own criteria; typed
+    // apostrophes stay inside their comparison, typed % and _ match literally.
+    void condition_data() {
+        QTest::addColumn<bool>("journals");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("condition");
+        auto b = [](const char* name, const char* field, const QVariant& value, const char* condition) {
+            QTest::addRow("book %s", name) << false << field << value << QString::fromUtf8(condition);
+        };
+        auto j = [](const char* name, const char* field, const QVariant& value, const char* condition) {
+            QTest::addRow("journal %s", name) << true << field << value << QString::fromUtf8(condition);
+        };
+        b("nothing", "", QVariant(), "");
+        b("Id", "Id", 7, " where b.Id=7");
+        b("CataId", "CataId", 3, " where b.CataId=3");
+        b("root", "CataCode", "sys-all", "");
+        b("nulled", "CataCode", "sys-nulled", " where (a.Id is null)");
+        b("subtree", "CataCode", "1.5.", " where a.Code like '1.5.%'");
+        b("Code", "Code", "B'1", " where b.Code='B''1'");
+        b("Name", "Name", "O'Neil", " where b.Name like '%O''Neil%' escape '\\'");
+        b("Name with wildcards", "Name", "50%_off", " where b.Name like '%50\\%\\_off%' escape '\\'");
+        b("ISBN", "ISBN", "7-5'", " where b.ISBN='7-5'''");
+        b("Ping", "Ping", "SJ", " where b.Ping='SJ'");
+        b("Location", "Location", "'; drop table books; --", " where b.Location='''; drop table books; --'");
+        b("Author", "Author", "鲁迅", " where b.Author='鲁迅'");
+        b("CataMark", "CataMark", "TP3", " where a.Mark='TP3'");
+        b("CataName", "CataName", "计算%", " where a.Name like '%计算\\%%' escape '\\'");
+        b("Shou", "Shou", "TP/1", " where b.Shou='TP/1'");
+        b("Publisher", "Publisher", "人民", " where b.Publisher like '%人民%' escape '\\'");
+        b("Kai", "Kai", "16开", " where b.Kai='16开'");
+        b("Zhuang", "Zhuang", "精装", " where b.Binding='精装'");
+        b("Lang", "Lang", "中", " where b.Language like '%中%' escape '\\'");
+        b("Getdate1", "Getdate1", QDateTime(QDate(2024, 5, 1), QTime(9, 30)),
+          " where b.Getdate>=@2024-05-01");
+        b("Getdate2 takes the whole day", "Getdate2", QDateTime(QDate(2024, 5, 31), QTime(0, 0)),
+          " where b.Getdate<@2024-06-01");
+        b("Price1", "Price1", 10.0, " where b.Price>=10.00");
+        b("Price2", "Price2", 20.456, " where b.Price<=20.46");
+        b("QtyTotal1", "QtyTotal1", 2, " where b.QtyLib+b.QtyLoan+b.QtyOff>=2");
+        b("QtyTotal2", "QtyTotal2", 5, " where b.QtyLib+b.QtyLoan+b.QtyOff<=5");
+        b("QtyLoan1", "QtyLoan1", 0, " where b.QtyLoan>=0");
+        b("QtyLoan2", "QtyLoan2", 1, " where b.QtyLoan<=1");
+        b("QtyOff1", "QtyOff1", 1, " where b.QtyOff>=1");
+        b("QtyOff2", "QtyOff2", 2, " where b.QtyOff<=2");
+        b("QtyLib1", "QtyLib1", 3, " where b.QtyLib>=3");
+        b("QtyLib2", "QtyLib2", 4, " where b.QtyLib<=4");
+        b("TimesLoan1", "TimesLoan1", 5, " where b.TimesLoan>=5");
+        b("TimesLoan2", "TimesLoan2", 6, " where b.TimesLoan<=6");
+        b("Keyword", "Keyword", "k'%",
+          " where (b.Code like '%k''\\%%' escape '\\' or b.Name like '%k''\\%%' escape '\\' or b.ISBN like "
+          "'%k''\\%%' escape '\\' or b.Ping like '%k''\\%%' escape '\\' or b.Author like '%k''\\%%' escape "
+          "'\\')");
+        j("ISSN", "ISSN", "1000-0'", " where b.ISSN='1000-0'''");
+        j("Editor matches anywhere", "Editor", "张", " where b.Editor like '%张%' escape '\\'");
+        j("Pubperiod", "Pubperiod", "月", " where b.Pubperiod like '%月%' escape '\\'");
+        j("TotalNo", "TotalNo", "12", " where b.TotalNo like '%12%' escape '\\'");
+        j("YearNo", "YearNo", "2023", " where b.YearNo like '%2023%' escape '\\'");
+        j("Lang", "Lang", "英", " where b.Lang like '%英%' escape '\\'");
+        j("subtree", "CataCode", "2.", " where a.Code like '2.%'");
+        j("Keyword", "Keyword", "x_y",
+          " where (b.Code like '%x\\_y%' escape '\\' or b.Name like '%x\\_y%' escape '\\' or b.ISSN like "
+          "'%x\\_y%' escape '\\' or b.Ping like '%x\\_y%' escape '\\' or b.Editor like '%x\\_y%' escape "
+          "'\\')");
+    }
+    void condition() {
+        QFETCH(bool, journals);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, condition);
+        TestDatabase db;
+        TBookSet books;
+        TJournalSet jours;
+        THoldingWhere* where = journals ? jours.Where() : books.Where();
+        if (!field.isEmpty()) where->Set(field, value);
+        QCOMPARE(where->Condition(), withDateLiteral(condition));
+        // The statement runs on the engine (nothing matches in empty tables).
+        if (journals)
+            jours.Search();
+        else
+            books.Search();
+        TDataSet* ds = journals ? jours.DataSet() : books.DataSet();
+        QVERIFY(ds->Active());
+        QCOMPARE(ds->RecordCount(), 0);
+    }
+
+    // Several criteria join in the templates' order; only the first " and " becomes " where ".
+    void conditionCombines() {
+        TestDatabase db;
+        TBookSet set;
+        set.Where()->Set("QtyTotal2", 5);
+        set.Where()->Set("QtyTotal1", 2);
+        QCOMPARE(set.Where()->Condition(),
+                 QString(" where b.QtyLib+b.QtyLoan+b.QtyOff>=2 and b.QtyLib+b.QtyLoan+b.QtyOff<=5"));
+        set.Where()->Set("CataCode", "1.");
+        set.Where()->Set("Name", "and");
+        QCOMPARE(set.Where()->Condition(),
+                 QString(" where a.Code like '1.%' and b.Name like '%and%' escape '\\' and "
+                         "b.QtyLib+b.QtyLoan+b.QtyOff>=2 and b.QtyLib+b.QtyLoan+b.QtyOff<=5"));
+        set.Where()->Reset();
+        QCOMPARE(set.Where()->Condition(), QString());
+    }
+
+    // The tree's root lists everything, also items whose node is missing or was deleted; a node
+    // lists its subtree; texts match as typed, letter case ignored.
+    void bookSearch() {
+        TestDatabase db;
+        addNode(1, "1.", "I", "文学");
+        addNode(2, "1.5.", "I2", "中国文学");
+        addNode(3, "10.", "K", "历史");
+        addNode(4, "2.", "O", "数理");
+        RBook a = book("A", "呐喊", 1);
+        a.Author = "鲁迅";
+        a.Price = 12.5;
+        a.Getdate = QDateTime(QDate(2024, 5, 31), QTime(15, 20));
+        RBook b = book("B", "打折50%", 2);
+        b.Price = 30.0;
+        b.ISBN = "978-7-5";
+        RBook c = book("C", "500页的书 O'Reilly");
+        c.Ping = "ABC";
+        RBook d = book("D", "Qt编程", 4);
+        RBook e = book("E", "史记", 3);
+        for (RBook* r : {&a, &b, &c, &d, &e})
+            QVERIFY(TBookSet::Save(*r));
+        gDatabase->ExecuteSql("delete from catalogs where Id=4");
+
+        TBookSet set;
+        QCOMPARE(find(set, "CataCode", "sys-all"), (QStringList{"A", "B", "C", "D", "E"}));
+        QCOMPARE(find(set, "", {}), (QStringList{"A", "B", "C", "D", "E"}));
+        QCOMPARE(find(set, "CataCode", "sys-nulled"), (QStringList{"C", "D"}));
+        QCOMPARE(find(set, "CataCode", "1."), (QStringList{"A", "B"}));
+        QCOMPARE(find(set, "CataCode", "1.5."), QStringList{"B"});
+        QCOMPARE(find(set, "Keyword", "50%"), QStringList{"B"});
+        QCOMPARE(find(set, "Keyword", "50"), (QStringList{"B", "C"}));
+        QCOMPARE(find(set, "Keyword", "abc"), QStringList{"C"});
+        QCOMPARE(find(set, "Keyword", "鲁迅"), QStringList{"A"});
+        QCOMPARE(find(set, "Keyword", "7-5"), QStringList{"B"});
+        QCOMPARE(find(set, "Name", "o'reilly"), QStringList{"C"});
+        QCOMPARE(find(set, "Author", "鲁"), QStringList{});
+        QCOMPARE(find(set, "CataName", "文学"), (QStringList{"A", "B"}));
+        QCOMPARE(find(set, "CataMark", "I"), QStringList{"A"});
+        QCOMPARE(find(set, "Getdate2", QDateTime(QDate(2024, 5, 31), QTime(0, 0))), QStringList{"A"});
+        QCOMPARE(find(set, "Getdate1", QDateTime(QDate(2024, 6, 1), QTime(0, 0))),
+                 (QStringList{"B", "C", "D", "E"}));
+        set.Where()->Reset();
+        set.Where()->Set("Price1", 10.0);
+        set.Where()->Set("Price2", 20.0);
+        set.Search();
+        QCOMPARE(codes(set), QStringList{"A"});
+
+        // The joined node travels with the record.
+        set.Where()->Reset();
+        set.Where()->Set("Code", "B");
+        set.Search();
+        const RBook read = set.ReadCurrent();
+        QCOMPARE(read.CataMark, QString("I2"));
+        QCOMPARE(read.CataName, QString("中国文学"));
+        QCOMPARE(read.Price, std::optional<double>(30.0));
+        QCOMPARE(read.QtyTotal, 1);
+    }
+
+    // The journals' contained matches: language, issue numbers, editor, and the keyword on ISSN.
+    void journalSearch() {
+        TestDatabase db;
+        RJournal a = journal("J1", "读者");
+        a.Lang = "中文简体";
+        a.YearNo = "2023-05";
+        a.Editor = "张三";
+        a.ISSN = "1000-1234";
+        RJournal b = journal("J2", "Nature");
+        b.Lang = "英文";
+        b.YearNo = "2024-01";
+        QVERIFY(TJournalSet::Save(a));
+        QVERIFY(TJournalSet::Save(b));
+        TJournalSet set;
+        QCOMPARE(find(set, "Lang", "中文"), QStringList{"J1"});
+        QCOMPARE(find(set, "YearNo", "2023"), QStringList{"J1"});
+        QCOMPARE(find(set, "Editor", "三"), QStringList{"J1"});
+        QCOMPARE(find(set, "Keyword", "1234"), QStringList{"J1"});
+        QCOMPARE(find(set, "Keyword", "NATURE"), QStringList{"J2"});
+        QCOMPARE(find(set, "CataCode", "sys-nulled"), (QStringList{"J1", "J2"}));
+    }
+
+    // The quick filter over the open rows: code, title, initials, ISBN/ISSN, as typed, case
+    // ignored; empty shows all. After a new search books drop it, journals keep it.
+    void quickFilter_data() {
+        QTest::addColumn<bool>("journals");
+        QTest::newRow("books") << false;
+        QTest::newRow("journals") << true;
+    }
+    void quickFilter() {
+        QFETCH(bool, journals);
+        TestDatabase db;
+        TBookSet books;
+        TJournalSet jours;
+        TDataSet* ds = journals ? jours.DataSet() : books.DataSet();
+        auto search = [&] { journals ? jours.Search() : books.Search(); };
+        auto filter = [&](const QString& t) { journals ? jours.QuickFilter(t) : books.QuickFilter(t); };
+        auto visible = [&] {
+            QStringList out;
+            for (ds->First(); !ds->Eof(); ds->Next())
+                out << ds->FieldByName("Code")->AsString();
+            out.sort();
+            return out;
+        };
+        // Typing before anything is open does nothing.
+        filter("x");
+        QVERIFY(!ds->Filtered());
+        const char* isbn = journals ? "ISSN" : "ISBN";
+        const QList<QStringList> rows{{"AB1", "一", "", ""},   {"X2", "aBc", "", ""},
+                                      {"X3", "二", "QAB", ""}, {"X4", "三", "", "9AB"},
+                                      {"X5", "5%折", "", ""},  {"X6", "无", "", ""}};
+        for (const QStringList& r : rows)
+            gDatabase->ExecuteSql(
+                QStringLiteral(
+                    "insert into %1(Id, Code, Name, Ping, %2, QtyLib)values(:Id,:Code,:Name,:Ping,:Isbn,1)")
+                    .arg(journals ? "journals" : "books", isbn),
+                {DBParam("Id", r[0].right(1).toInt()), DBParam("Code", r[0]), DBParam("Name", r[1]),
+                 DBParam("Ping", r[2]), DBParam("Isbn", r[3])});
+        search();
+        filter("ab");
+        QCOMPARE(visible(), (QStringList{"AB1", "X2", "X3", "X4"}));
+        filter("%");
+        QCOMPARE(visible(), QStringList{"X5"});
+        filter("'");
+        QCOMPARE(visible(), QStringList{});
+        filter("");
+        QVERIFY(!ds->Filtered());
+        QCOMPARE(ds->RecordCount(), 6);
+        filter("ab");
+        search();
+        QCOMPARE(ds->Filtered(), journals);
+        QCOMPARE(ds->RecordCount(), journals ? 4 : 6);
+    }
+
+    // A new title saved as it comes: one copy in the library, nothing out, accessioned today,
+    // initials of its Chinese title; an update writes the editable columns and never the loan
+    // counters; a delete leaves the loans.
+    void saveDefaults() {
+        TestDatabase db;
+        addNode(1, "1.", "I", "文学");
+        RBook b;
+        QCOMPARE(b.QtyLib, 1);
+        QCOMPARE(b.QtyTotal, 1);
+        b.Name = "围城";
+        b.CataId = 1;
+        QVERIFY(TBookSet::Save(b));
+        QCOMPARE(b.Id, 1);
+        QCOMPARE(b.Ping, QString("WC"));
+        QCOMPARE(b.CataMark, QString("I"));
+        QCOMPARE(b.Getdate.date(), QDate::currentDate());
+        QCOMPARE(counters("books", b.Id), (QList<int>{1, 0, 0, 0}));
+        TBookSet set;
+        set.Search();
+        RBook read = set.ReadCurrent();
+        QCOMPARE(read.Getdate.date(), QDate::currentDate());
+        QCOMPARE(read.Ping, QString("WC"));
+        QVERIFY(!read.Price);
+
+        // Typed initials stay; a Latin title gets none; the loan counters are not written.
+        read.Ping = "X";
+        read.QtyLib = 4;
+        read.QtyLoan = 9;
+        read.Price = 19.9;
+        read.CataId.reset();
+        read.Getdate = QDateTime();
+        QVERIFY(TBookSet::Save(read));
+        QCOMPARE(read.CataName, QString());
+        QCOMPARE(counters("books", b.Id), (QList<int>{4, 0, 0, 0}));
+        set.Search();
+        read = set.ReadCurrent();
+        QCOMPARE(read.Ping, QString("X"));
+        QCOMPARE(read.Price, std::optional<double>(19.9));
+        QVERIFY(!read.CataId);
+        QVERIFY(!read.Getdate.isValid());
+        RBook latin;
+        latin.Name = "Qt 6";
+        QVERIFY(TBookSet::Save(latin));
+        QCOMPARE(latin.Id, 2);
+        QCOMPARE(latin.Ping, QString());
+
+        RJournal j;
+        j.Name = "读者";
+        j.QtyLoan = 3;
+        QVERIFY(TJournalSet::Save(j));
+        QCOMPARE(j.Ping, QString("DZ"));
+        QCOMPARE(counters("journals", j.Id), (QList<int>{1, 0, 0, 0}));
+        QCOMPARE(j.QtyLoan, 0);
+
+        gDatabase->ExecuteSql("insert into loans(Id, ReaderId, BookId)values(1, 1, 1)");
+        QVERIFY(TBookSet::Remove(b.Id));
+        QVERIFY(!TBookSet::Remove(b.Id));
+        QVERIFY(gDatabase->Exists("select 1 from loans where BookId=1"));
+        // An update of a title deleted meanwhile reports that nothing was saved.
+        QVERIFY(!TBookSet::Save(read));
+        QVERIFY(TJournalSet::Remove(j.Id));
+    }
+
+    // The counters move by their statements alone, for books and journals.
+    void counterMoves_data() {
+        QTest::addColumn<bool>("journals");
+        QTest::newRow("books") << false;
+        QTest::newRow("journals") << true;
+    }
+    void counterMoves() {
+        QFETCH(bool, journals);
+        TestDatabase db;
+        const char* table = journals ? "journals" : "books";
+        int id = 0;
+        if (journals) {
+            RJournal j = journal("J", "刊");
+            j.QtyLib = 2;
+            QVERIFY(TJournalSet::Save(j));
+            id = j.Id;
+        } else {
+            RBook b = book("B", "书");
+            b.QtyLib = 2;
+            QVERIFY(TBookSet::Save(b));
+            id = b.Id;
+        }
+        auto loan = [&](int i) { return journals ? TJournalSet::NoteLoan(i) : TBookSet::NoteLoan(i); };
+        auto ret = [&](int i) { return journals ? TJournalSet::NoteReturn(i) : TBookSet::NoteReturn(i); };
+        auto off = [&](int i, bool apply) {
+            return journals ? TJournalSet::NoteWriteoff(i, apply) : TBookSet::NoteWriteoff(i, apply);
+        };
+        QVERIFY(loan(id));
+        QVERIFY(loan(id));
+        QCOMPARE(counters(table, id), (QList<int>{0, 2, 0, 2}));
+        QVERIFY(ret(id));
+        QCOMPARE(counters(table, id), (QList<int>{1, 1, 0, 2}));
+        QVERIFY(off(id, true));
+        QCOMPARE(counters(table, id), (QList<int>{0, 1, 1, 2}));
+        QVERIFY(off(id, false));
+        QCOMPARE(counters(table, id), (QList<int>{1, 1, 0, 2}));
+        // Nothing checks against zero.
+        QVERIFY(ret(id));
+        QVERIFY(ret(id));
+        QCOMPARE(counters(table, id), (QList<int>{3, -1, 0, 2}));
+        QVERIFY(!loan(id + 1));
+        QVERIFY(!ret(id + 1));
+        QVERIFY(!off(id + 1, true));
+    }
+
+    // The list object: a new book from the edit window lands in the local rows, an edit changes
+    // its row, the delete asks first, the pick hands over the current record.
+    void bookList() {
+        TestDatabase db;
+        TRecordingMessages messages;
+        const auto installed = holdingseditors::EditBook;
+        RBook typed = book("N1", "新书");
+        holdingseditors::EditBook = [&](const RBook& r, const holdingseditors::TBookSave& save) {
+            RBook copy = typed;
+            copy.Id = r.Id;
+            return save(copy);
+        };
+        TBookList list;
+        list.Search();
+        QCOMPARE(list.DataSet()->RecordCount(), 0);
+        list.AddItem();
+        QCOMPARE(list.DataSet()->RecordCount(), 1);
+        QCOMPARE(list.ReadCurrent().Code, QString("N1"));
+        QCOMPARE(list.ReadCurrent().QtyTotal, 1);
+        typed.Name = "改名";
+        list.EditItem();
+        QCOMPARE(list.DataSet()->RecordCount(), 1);
+        QCOMPARE(list.ReadCurrent().Name, QString("改名"));
+        QCOMPARE(gDatabase->Value("select Name from books").toString(), QString("改名"));
+
+        RBook picked;
+        list.OnPick = [&](const RBook& r) {
+            picked = r;
+            return true;
+        };
+        QVERIFY(list.PickItem());
+        QCOMPARE(picked.Code, QString("N1"));
+
+        messages.answers = {TMsgResult::Cancel, TMsgResult::Ok};
+        list.RemoveItem();
+        QCOMPARE(list.DataSet()->RecordCount(), 1);
+        list.RemoveItem();
+        QCOMPARE(list.DataSet()->RecordCount(), 0);
+        QCOMPARE(messages.Texts(), (QStringList(2, "\r\n确定要删除记录吗?\t")));
+        QVERIFY(!gDatabase->Exists("select 1 from books"));
+        holdingseditors::EditBook = installed;
+    }
+};
+
+QObject* makeHoldingSetTests() {
+    return new HoldingSetTests;
+}
+
+#include "tst_holdingsets.moc"
