@@ -74,6 +74,7 @@ THoldingEditFrm::THoldingEditFrm(const holdingforms::TForms& forms, const QVaria
     layout->addLayout(columns);
     layout->addLayout(bottom);
     layout->addLayout(dialogrows::OkCancel(this, [this] { Confirm(); }));
+    setMinimumWidth(640);
 
     if (auto* name = qobject_cast<TzxEdit*>(Box(QStringLiteral("Name"))))
         connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -68,9 +68,16 @@ template <class R>
 THoldingSet<R>::THoldingSet(QObject* owner)
     : TRecordSet(owner),
       where_(new THoldingWhere(HoldingKind<R>().WhereFields, HoldingKind<R>().Criteria, this)) {
-    for (const THoldingColumn<R>& c : HoldingKind<R>().Columns)
-        fields_.push_back(AddField(c.Kind, QString::fromLatin1(c.Name), c.Size, c.Caption != nullptr,
-                                   c.Caption ? QString::fromUtf8(c.Caption) : QString()));
+    for (const THoldingColumn<R>& c : HoldingKind<R>().Columns) {
+        TField* f = AddField(c.Kind, QString::fromLatin1(c.Name), c.Size, c.Caption != nullptr,
+                             c.Caption ? QString::fromUtf8(c.Caption) : QString());
+        // Some twenty columns share the grid: titles and long texts get room, codes and short
+        // texts a narrow column (the operator widens any and saves the layout).
+        if (f->IsTextual())
+            f->DisplayWidth =
+                QByteArray(c.Name) == "Name" || c.Size > 50 || c.Kind == TFieldKind::Memo ? 20 : 10;
+        fields_.push_back(f);
+    }
 }
 
 template <class R>
