@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/TMessages.h"
 #include "holdings/TBookSet.h"
 #include "holdings/TDialogRows.h"
+#include "holdings/TIsbn.h"
 #include "holdings/TJournalSet.h"
 #include "holdings/TPinyin.h"
 #include "holdings/TzxLookupEdit.h"
@@ -137,18 +139,11 @@ void THoldingEditFrm::addBoxes(QFormLayout* form, const std::vector<holdingforms
             case TBox::Catalog: {
                 auto* e = new TzxLookupEdit(this);
                 e->setReadOnly(true);
-                e->SetCatalog(value.isNull() ? QVariant() : value,
-                              values_.value(QStringLiteral("CataMark")).toString(),
-                              values_.value(QStringLiteral("CataName")).toString());
-                if (value.isNull()) e->ClearRecord();
+                if (!value.isNull())
+                    e->SetCatalog(value, values_.value(QStringLiteral("CataMark")).toString(),
+                                  values_.value(QStringLiteral("CataName")).toString());
                 row = withButton(this, e, &button);
-                button->setEnabled(bool(holdingseditors::PickCatalog));
-                GuardedConnect(button, &QPushButton::clicked, this, [e](bool) {
-                    int id = 0;
-                    QString mark, name;
-                    if (holdingseditors::PickCatalog && holdingseditors::PickCatalog(&id, &mark, &name))
-                        e->SetCatalog(id, mark, name);
-                });
+                GuardedConnect(button, &QPushButton::clicked, this, [e](bool) { e->PickCatalog(); });
                 box = e;
                 break;
             }
@@ -226,6 +221,13 @@ QVariantMap THoldingEditFrm::Values() const {
 
 void THoldingEditFrm::Confirm() {
     QVariantMap v = Values();
+    // A number with a wrong check digit or shape is worth a second look, but it is saved as typed.
+    for (const auto& [field, warning] : {std::pair{QStringLiteral("ISBN"), &isbn::IsbnWarning},
+                                         std::pair{QStringLiteral("ISSN"), &isbn::IssnWarning}})
+        if (Box(field)) {
+            const QString text = warning(v.value(field).toString());
+            if (!text.isEmpty()) MessageBox(TMsgKind::Warning, TMsgButtons::Ok, text);
+        }
     if (!save_(v)) return;
     // A second "确定" updates this title instead of adding another.
     values_[QStringLiteral("Id")] = v.value(QStringLiteral("Id"));

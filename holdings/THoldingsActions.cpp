@@ -1,7 +1,10 @@
 #include "holdings/THoldingsActions.h"
 
+#include <QSignalBlocker>
+
 #include "admin/TOperator.h"
 #include "holdings/TCatalogEditFrm.h"
+#include "holdings/TCatalogTree.h"
 #include "holdings/THoldingEditFrm.h"
 #include "holdings/THoldingListFrm.h"
 #include "holdings/THoldingsEditors.h"
@@ -12,6 +15,7 @@
 #include "holdings/TReaderStateEditFrm.h"
 #include "holdings/TReaderskindEditFrm.h"
 #include "widgets/TActions.h"
+#include "widgets/TGuard.h"
 
 void InstallHoldingsEditors() {
     holdingseditors::EditReader = &TReaderEditFrm::Edit;
@@ -19,6 +23,24 @@ void InstallHoldingsEditors() {
     holdingseditors::EditPublisher = &TPublisherEditFrm::Edit;
     holdingseditors::EditBook = &THoldingEditFrm::EditBook;
     holdingseditors::EditJournal = &THoldingEditFrm::EditJournal;
+    holdingseditors::ShowCatalogs = [] { ShowCatalogWindow(); };
+    holdingseditors::MakeCatalogTree = [](QWidget* parent,
+                                          const std::function<void(const QString&)>& onSelect) {
+        auto* tree = new TCatalogTree(parent);
+        QObject::connect(tree, &TCatalogTree::SelectionChanged, parent, [onSelect](const QString& code) {
+            if (!code.isEmpty()) Guarded([&] { onSelect(code); });
+        });
+        // Reload selects the root and runs its search once, whatever was selected before.
+        auto reload = [tree, onSelect] {
+            tree->Reload();
+            {
+                const QSignalBlocker quiet(tree);
+                tree->setCurrentItem(tree->Root());
+            }
+            onSelect(TCatalogTree::kRootCode);
+        };
+        return holdingseditors::TCatalogPane{tree, reload, [tree] { tree->RefreshKeepSelection(); }};
+    };
 }
 
 void RegisterHoldingsActions() {

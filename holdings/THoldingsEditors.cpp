@@ -13,6 +13,5 @@ std::function<bool()> ImportJournals;
 
 std::function<TCatalogPane(QWidget*, const std::function<void(const QString&)>&)> MakeCatalogTree;
 std::function<void()> ShowCatalogs;
-std::function<bool(int*, QString*, QString*)> PickCatalog;
 
 }  // namespace holdingseditors

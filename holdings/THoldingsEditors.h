@@ -44,7 +44,5 @@ extern std::function<TCatalogPane(QWidget* parent, const std::function<void(cons
     MakeCatalogTree;
 // The catalogue window without a pick callback (its own right applies).
 extern std::function<void()> ShowCatalogs;
-// The catalogue window as a picker: true when a node was picked, its Id, mark and name set.
-extern std::function<bool(int* id, QString* mark, QString* name)> PickCatalog;
 
 }  // namespace holdingseditors

@@ -14,10 +14,12 @@
 #include "grid/TDBGridcx.h"
 #include "holdings/IHoldingList.h"
 #include "holdings/TBookList.h"
+#include "holdings/TCatalogTree.h"
 #include "holdings/THoldingEditFrm.h"
 #include "holdings/THoldingListFrm.h"
 #include "holdings/THoldingPickFrm.h"
 #include "holdings/THoldingSearchFrm.h"
+#include "holdings/TIsbn.h"
 #include "holdings/TJournalList.h"
 #include "tests/holdings/HoldingsFixture.h"
 #include "tests/support/ModalScript.h"
@@ -109,8 +111,11 @@ private slots:
         TDataSet* rows = frm->List()->Rows();
         QCOMPARE(visibleCodes(rows), (QStringList{"A", "B", "C"}));
 
+        // A node chosen in the tree lists its subtree and clears the selection of rows.
         frm->Grid()->selectAll();
-        frm->SelectNode("2.");
+        auto* tree = frm->TreePane()->findChild<TCatalogTree*>();
+        QVERIFY(tree);
+        QVERIFY(tree->SelectByCode("2."));
         QCOMPARE(visibleCodes(rows), QStringList{"B"});
         QVERIFY(!frm->Grid()->selectionModel()->hasSelection());
         // The keyword ignores the node selected; empty lists everything.
@@ -191,6 +196,16 @@ private slots:
         QCOMPARE(read.QtyLib, 1);
         QCOMPARE(read.Getdate.date(), QDate::currentDate());
         QVERIFY(!read.Price);
+
+        // A wrong check digit is pointed out, and the number is saved as typed.
+        {
+            TRecordingMessages boxes;
+            edit(frm.Box("ISBN"))->setText("978-7-111-11111-2");
+            frm.Confirm();
+            QCOMPARE(boxes.Texts(), QStringList{isbn::IsbnWarning("978-7-111-11111-2")});
+            QVERIFY(!boxes.Texts().first().isEmpty());
+            QCOMPARE(gDatabase->Value("select ISBN from books").toString(), QString("978-7-111-11111-2"));
+        }
 
         // A price that is no number stops "确定" and saves nothing.
         THoldingEditFrm bad(holdingforms::Books(), TBookSet::ToValues(RBook()),
