@@ -18,3 +18,4 @@ build/bench/bench_grid
 # bench_reports takes a row count (default 10,000), not the scale.
 build/bench/bench_reports
 build/bench/bench_catalog
+build/bench/bench_books "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"

@@ -1,0 +1,159 @@
+// Books against the raw engine, through the book list and its grid as the windows use them: all
+// books, a catalogue subtree, the keyword strip, the advanced search with a price range, the
+// picker's quick filter as the operator types over every book, and a book saved.
+//
+//   bench_books SCALE SQLITE_FILE [PG_CONNECTION]
+//
+// The library is generated into the SQLite file when it holds none yet (bench/run.sh keeps it in
+// build/bench-data/) and into the PostgreSQL database when that has no books table.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "bench/BenchLibrary.h"
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "core/TEngine.h"
+#include "grid/TDBGridcx.h"
+#include "holdings/TBookList.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Ours: the list's Search with its grid bound and the first screen painted; raw: the same
+// statement read through the engine's own API. 5 runs each, alternately.
+void measure(const QString& engine, const QString& name, TBookList& list, TDBGridcx& grid,
+             const std::function<void(THoldingWhere*)>& criteria, const char* target) {
+    list.Where()->Reset();
+    criteria(list.Where());
+    const std::string raw = gDatabase->Engine()->Translate(list.SearchSql()).toStdString();
+    std::vector<double> ours, theirs;
+    int rows = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        list.Search();
+        grid.grab();
+        rows = list.DataSet()->RecordCount();
+        ours.push_back(ms(t));
+        bench::RawColumns cols;
+        t.start();
+        bench::RawRead(*gDatabase, raw, cols);
+        theirs.push_back(ms(t));
+    }
+    const double o = median(ours), r = median(theirs);
+    std::printf("%-10s %-30s %7d rows  ours %8.1f ms  raw %8.1f ms  ratio %5.2f  (target %s)\n",
+                qPrintable(engine), qPrintable(name), rows, o, r, r > 0.05 ? o / r : 1.0, target);
+}
+
+void run(const QString& engine, const QString& connection, double scale) {
+    gDatabase->Open(connection);
+    if (!gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
+        QElapsedTimer t;
+        t.start();
+        bench::GenerateLibrary(*gDatabase, scale);
+        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
+                    double(t.elapsed()) / 1000.0);
+    }
+    TBookList list;
+    TDBGridcx grid;
+    grid.SetDataSet(list.DataSet());
+    grid.resize(1200, 700);
+
+    measure(
+        engine, QStringLiteral("all books (root node)"), list, grid,
+        [](THoldingWhere* w) { w->Set("CataCode", QStringLiteral("sys-all")); }, "ratio <= 1.5");
+    measure(
+        engine, QStringLiteral("catalogue subtree 3."), list, grid,
+        [](THoldingWhere* w) { w->Set("CataCode", QStringLiteral("3.")); }, "ratio <= 1.5");
+    measure(
+        engine, QStringLiteral("keyword 管理"), list, grid,
+        [](THoldingWhere* w) { w->Set("Keyword", QStringLiteral("管理")); }, "ratio <= 1.5");
+    measure(
+        engine, QStringLiteral("advanced: price 20 to 40"), list, grid,
+        [](THoldingWhere* w) {
+            w->Set("Price1", 20.0);
+            w->Set("Price2", 40.0);
+        },
+        "ratio <= 1.5");
+
+    // The picker: every book open, the keyword typed one character at a time, then erased.
+    list.Where()->Reset();
+    list.Search();
+    grid.grab();
+    const QStringList typed{QStringLiteral("管"), QStringLiteral("管理"), QStringLiteral("管"), QString(),
+                            QStringLiteral("9"),  QStringLiteral("97"),   QStringLiteral("978")};
+    double worst = 0;
+    QString worstText;
+    int shownAfterFirst = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const QString& text : typed) {
+            QElapsedTimer t;
+            t.start();
+            list.QuickFilter(text);
+            grid.grab();
+            const double took = ms(t);
+            if (text == typed.first()) shownAfterFirst = list.DataSet()->RecordCount();
+            if (took > worst) {
+                worst = took;
+                worstText = text.isEmpty() ? QStringLiteral("(erased)") : text;
+            }
+        }
+    std::printf(
+        "%-10s picker quick filter, %d rows open: worst keystroke %.1f ms ('%s'; '管' shows %d)  "
+        "(target <= 300 ms)\n",
+        qPrintable(engine), list.DataSet()->RecordCount(), worst, qPrintable(worstText), shownAfterFirst);
+
+    // A book saved from the dialog: an insert (new key in its transaction) and an update, each
+    // committed to disk before it returns.
+    std::vector<double> inserts, updates;
+    for (int i = 0; i < 21; ++i) {
+        RBook b;
+        b.Code = QStringLiteral("BENCH%1").arg(i);
+        b.Name = QStringLiteral("性能测试图书");
+        b.Author = QStringLiteral("测试");
+        b.Price = 25.5;
+        b.CataId = 3;
+        QElapsedTimer t;
+        t.start();
+        TBookSet::Save(b);
+        inserts.push_back(ms(t));
+        b.Name = QStringLiteral("性能测试图书(修订)");
+        t.start();
+        TBookSet::Save(b);
+        updates.push_back(ms(t));
+        TBookSet::Remove(b.Id);
+    }
+    std::printf(
+        "%-10s book saved: insert %.2f ms, update %.2f ms (medians of 21)  (target <= 20 ms on SQLite)\n",
+        qPrintable(engine), median(inserts), median(updates));
+    gDatabase->SetConnected(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_books SCALE SQLITE_FILE [PG_CONNECTION]\n");
+        return 2;
+    }
+    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
+    CreateDatabaseGlobals();
+    run(QStringLiteral("SQLite"),
+        QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
+    if (argc > 3) run(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
+    FreeDatabaseGlobals();
+    return 0;
+}
