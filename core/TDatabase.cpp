@@ -8,6 +8,7 @@
 #include "core/TMessages.h"
 #include "core/TPgEngine.h"
 #include "core/TSqliteEngine.h"
+#include "core/TStatementFault.h"
 
 TDatabase* gDatabase = nullptr;
 
@@ -99,16 +100,36 @@ TEngine& TDatabase::engine() {
     return *engine_;
 }
 
+namespace {
+int gFailAt = 0;
+
+void injectFault(const QString& sql) {
+    if (gFailAt > 0 && --gFailAt == 0)
+        throw TDbError(TDbError::Kind::Statement, QStringLiteral("测试中止的语句"), sql);
+}
+}  // namespace
+
+void FailStatement(int n) {
+    gFailAt = n;
+}
+
+bool FaultPending() {
+    return gFailAt > 0;
+}
+
 qint64 TDatabase::ExecuteSql(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
+    injectFault(sql);
     return engine().Execute(sql, values, blobs);
 }
 
 void TDatabase::ExecuteSqlCommand(const QString& sql, const TDBParameters& values,
                                   const TxDBParameters& blobs) {
+    injectFault(sql);
     engine().Execute(sql, values, blobs);
 }
 
 void TDatabase::Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) {
+    injectFault(sql);
     engine().Fetch(sql, values, into, declaredFields);
 }
 

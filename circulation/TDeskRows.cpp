@@ -1,0 +1,99 @@
+#include "circulation/TDeskRows.h"
+
+#include <cmath>
+
+#include "admin/TOperator.h"
+#include "core/TDataSet.h"
+
+namespace desk {
+
+QVariant DateCell(const QDate& date) {
+    return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
+}
+
+QVariant MoneyCell(const std::optional<double>& value) {
+    return value ? QVariant(*value) : QVariant();
+}
+
+QDate DateOf(const TField* field) {
+    return field->IsNull() ? QDate() : field->AsDateTime().date();
+}
+
+std::optional<double> MoneyOf(const TField* field) {
+    if (field->IsNull()) return std::nullopt;
+    return field->AsFloat();
+}
+
+QString OperatorId() {
+    return gOperator ? gOperator->LoginId : QString();
+}
+
+void ForEachRow(TDataSet* ds, const std::function<void()>& visit) {
+    const TDataSet::Bookmark mark = ds->GetBookmark();
+    ds->DisableControls();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        visit();
+    if (!ds->IsEmpty()) ds->GotoBookmark(mark);
+    ds->EnableControls();
+}
+
+void SetOverdue(TDataSet* ds, int overdueDays, double rate) {
+    TField* days = ds->FieldByName(QStringLiteral("Overdays"));
+    TField* fund = ds->FieldByName(QStringLiteral("Overfund"));
+    if (overdueDays > 0) {
+        days->SetValue(overdueDays);
+        fund->SetValue(std::round(overdueDays * rate * 100.0) / 100.0);
+    } else {
+        days->Clear();
+        fund->Clear();
+    }
+}
+
+std::vector<RItemReturn> CollectReturnRows(TDataSet* ds, const TReturnColumns& c, int payType,
+                                           const QString& fineNote, const QDate& fineDate) {
+    std::vector<RItemReturn> out;
+    auto f = [ds](const char* name) { return ds->FieldByName(QString::fromLatin1(name)); };
+    const QString returnman = OperatorId();
+    ForEachRow(ds, [&] {
+        RItemReturn r;
+        r.Id = f("Id")->AsInteger();
+        r.LoanDate = DateOf(f("LoanDate"));
+        r.ReaderId = f("ReaderId")->AsInteger();
+        r.ItemId = f(c.itemId)->AsInteger();
+        r.ItemName = f(c.name)->AsString();
+        r.ItemIsbn = f(c.isbn)->AsString();
+        r.ItemPrice = MoneyOf(f(c.price));
+        r.ItemAppendix = f(c.appendix)->AsString();
+        r.ReturnDate = DateOf(f("ReturnDate"));
+        r.Returnman = returnman;
+        r.OverDays = f("Overdays")->AsInteger();
+        r.Overfund = f("Overfund")->AsFloat();
+        r.FineDate = fineDate;
+        r.Fineman = returnman;
+        r.PayType = payType;
+        r.FineNote = fineNote;
+        out.push_back(r);
+    });
+    return out;
+}
+
+double TotalOverfund(TDataSet* ds) {
+    double sum = 0;
+    TField* fund = ds->FieldByName(QStringLiteral("Overfund"));
+    ForEachRow(ds, [&] { sum += fund->AsFloat(); });
+    return std::round(sum * 100.0) / 100.0;
+}
+
+void MoveLoanDates(TDataSet* ds, const QDate& loanDate) {
+    TField* loan = ds->FieldByName(QStringLiteral("LoanDate"));
+    TField* due = ds->FieldByName(QStringLiteral("ShldretDate"));
+    ForEachRow(ds, [&] {
+        const qint64 period = DateOf(loan).daysTo(DateOf(due));
+        ds->Edit();
+        loan->SetValue(DateCell(loanDate));
+        due->SetValue(DateCell(loanDate.addDays(period)));
+        ds->Post();
+    });
+}
+
+}  // namespace desk

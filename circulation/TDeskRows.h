@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "circulation/RReturn.h"
+
+class TDataSet;
+class TField;
+
+// Small helpers the desk's in-memory lists share.
+namespace desk {
+
+QVariant DateCell(const QDate& date);
+QVariant MoneyCell(const std::optional<double>& value);
+QDate DateOf(const TField* field);
+std::optional<double> MoneyOf(const TField* field);
+// The logged-in operator's login id; empty when nobody is logged in.
+QString OperatorId();
+// Visits every row in order, then puts the current row back where it was; views are not
+// repainted meanwhile.
+void ForEachRow(TDataSet* ds, const std::function<void()>& visit);
+
+// The columns of a return list that differ between books and journals.
+struct TReturnColumns {
+    const char* itemId;
+    const char* name;
+    const char* isbn;
+    const char* price;
+    const char* appendix;
+};
+
+// Fills the overdue cells (Overdays, Overfund) of the row being appended: the days and the
+// charge at the rate per day (rounded to the fen) when the item is overdue, empty otherwise.
+void SetOverdue(TDataSet* ds, int overdueDays, double rate);
+// One return per row in row order, returned by the logged-in operator; the fine, if any, is
+// paid as chosen, dated the given day and noted.
+std::vector<RItemReturn> CollectReturnRows(TDataSet* ds, const TReturnColumns& columns, int payType,
+                                           const QString& fineNote, const QDate& fineDate);
+// The sum of the Overfund column.
+double TotalOverfund(TDataSet* ds);
+
+// Moves every pending loan (columns LoanDate, ShldretDate) to the loan date; each row keeps its
+// own loan period, that of the reader it was added for.
+void MoveLoanDates(TDataSet* ds, const QDate& loanDate);
+
+}  // namespace desk

@@ -1,0 +1,185 @@
+#include "circulation/TDeskSave.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+#include "circulation/RFine.h"
+#include "circulation/TFineQuery.h"
+#include "core/TDatabase.h"
+#include "core/TDbError.h"
+#include "holdings/TReaderSet.h"
+
+namespace desk {
+
+namespace {
+
+QVariant dateValue(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QString word(TItemKind kind) {
+    return kind == TItemKind::Book ? QStringLiteral("图书") : QStringLiteral("期刊");
+}
+
+// A loan can be closed or renewed only while it is open: not returned and not written off.
+const char* const kOpenLoan =
+    " and ReturnDate is null and not exists (select 1 from writeoffs w where w.LoanId=loans.Id)";
+
+constexpr int kAttempts = 8;
+
+}  // namespace
+
+bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(QString*)>& body) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TTransaction transaction(db);
+            QString text;
+            if (!body(&text)) {
+                *message = text;
+                return false;
+            }
+            transaction.Commit();
+            return true;
+        } catch (const TDbError& e) {
+            if (e.kind() == TDbError::Kind::DuplicateKey && attempt < kAttempts) {
+                // Desks that collided once tend to collide again when they retry in step: each
+                // waits a short random while, longer after every collision.
+                QThread::msleep(QRandomGenerator::global()->bounded(2, 12) * attempt);
+                continue;
+            }
+            *message = e.message();
+            return false;
+        } catch (const std::exception& e) {
+            *message = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+}
+
+bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* message, TDatabase& db) {
+    const bool book = kind == TItemKind::Book;
+    const QString insertSql =
+        book ? QStringLiteral(
+                   "insert into loans(LoanDate, ReaderId, BookId, Loanman, ShldretDate, Id)values("
+                   ":LoanDate, :ReaderId, :BookId, :Loanman, :ShldretDate, :Id)")
+             : QStringLiteral(
+                   "insert into loans(LoanDate, ReaderId, BookId, JourId, Loanman, ShldretDate, "
+                   "Id)values(:LoanDate, :ReaderId, null, :JourId, :Loanman, :ShldretDate, :Id)");
+    // A copy can be lent only from the shelf: the last copy lent at two desks at once goes to one.
+    const QString countSql =
+        QStringLiteral(
+            "update %1 set QtyLoan=QtyLoan+1, TimesLoan=TimesLoan+1, QtyLib=QtyLib-1 where "
+            "Id=:Id and QtyLib>0")
+            .arg(book ? QStringLiteral("books") : QStringLiteral("journals"));
+    const QString itemParam = book ? QStringLiteral("BookId") : QStringLiteral("JourId");
+    return RunInTransaction(db, message, [&](QString* msg) {
+        int lastId = db.NewKey(QStringLiteral("loans")) - 1;
+        for (const TLoanRow& r : rows) {
+            ++lastId;
+            if (db.ExecuteSql(insertSql,
+                              {DBParam(QStringLiteral("LoanDate"), dateValue(r.LoanDate)),
+                               DBParam(QStringLiteral("ReaderId"), r.ReaderId), DBParam(itemParam, r.ItemId),
+                               DBParam(QStringLiteral("Loanman"), r.Loanman),
+                               DBParam(QStringLiteral("ShldretDate"), dateValue(r.ShldretDate)),
+                               DBParam(QStringLiteral("Id"), lastId)}) != 1) {
+                *msg = QStringLiteral("\r\n %1借出保存失败!\t").arg(word(kind));
+                return false;
+            }
+            if (db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) != 1) {
+                *msg = QStringLiteral("\r\n %1数量更新失败!\t").arg(word(kind));
+                return false;
+            }
+            if (!TReaderSet::NoteLoan(r.ReaderId, db)) {
+                *msg = QStringLiteral("\r\n 读者 %1 数据更新失败!\t").arg(r.ReaderId);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool SaveReturnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* message, TDatabase& db) {
+    const QString closeSql = QStringLiteral(
+                                 "update loans set ReturnDate=:ReturnDate, Returnman=:Returnman, "
+                                 "OverDays=:OverDays, Overfund=:Overfund where Id=:Id") +
+                             QString::fromLatin1(kOpenLoan);
+    const QString countSql =
+        QStringLiteral("update %1 set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=:Id")
+            .arg(kind == TItemKind::Book ? QStringLiteral("books") : QStringLiteral("journals"));
+    return RunInTransaction(db, message, [&](QString* msg) {
+        for (RItemReturn r : rows) {
+            // A fine left for later, or no fine at all, is not dated and has no operator or note.
+            if (r.PayType == ptLater || r.OverDays < 1) {
+                r.FineNote.clear();
+                r.FineDate = QDate();
+                r.Fineman.clear();
+            }
+            bool ok = db.ExecuteSql(closeSql, {DBParam(QStringLiteral("ReturnDate"), dateValue(r.ReturnDate)),
+                                               DBParam(QStringLiteral("Returnman"), r.Returnman),
+                                               DBParam(QStringLiteral("OverDays"), r.OverDays),
+                                               DBParam(QStringLiteral("Overfund"), r.Overfund),
+                                               DBParam(QStringLiteral("Id"), r.Id)}) == 1;
+            if (ok && r.OverDays > 0) {
+                RFine fine;
+                fine.LoanId = r.Id;
+                fine.ReaderId = r.ReaderId;
+                fine.Finedate = r.FineDate;
+                fine.PaytypeId = r.PayType;
+                fine.Finefund = r.Overfund;
+                fine.Fineman = r.Fineman;
+                fine.Finenote = r.FineNote;
+                QString fineMessage;
+                ok = TFineQuery::SaveFine(fine, &fineMessage, db);
+            }
+            if (ok) ok = db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) == 1;
+            if (ok) ok = TReaderSet::NoteReturn(r.ReaderId, r.OverDays > 0, db);
+            if (!ok) {
+                *msg = QStringLiteral("\r\n数据更新失败, 可能没有找到该借阅记录, 请确认后重试");
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message, TDatabase& db) {
+    if (rows.empty()) {
+        *message = QStringLiteral("\r\n续借列表中没有%1, 没有续借任何记录!\t").arg(word(kind));
+        return false;
+    }
+    for (const TRenewRow& r : rows)
+        if (!r.RenewDate.isValid()) {
+            *message = QStringLiteral("\r\n续借日期无效, 没有续借任何记录!\t");
+            return false;
+        }
+    const QString sql =
+        QStringLiteral(
+            "update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate "
+            "where Id=:Id") +
+        QString::fromLatin1(kOpenLoan);
+    return RunInTransaction(db, message, [&](QString* msg) {
+        for (const TRenewRow& r : rows) {
+            if (db.ExecuteSql(sql, {DBParam(QStringLiteral("RenewDate"), dateValue(r.RenewDate)),
+                                    DBParam(QStringLiteral("Renewman"), r.Renewman),
+                                    DBParam(QStringLiteral("ShldretDate"), dateValue(r.ShldretDate)),
+                                    DBParam(QStringLiteral("Id"), r.LoanId)}) != 1) {
+                *msg =
+                    QStringLiteral(
+                        "\r\n%1续借保存失败: 借阅记录 %2 没有找到, 或已归还或注销, 请重新查找读者后重试!\t")
+                        .arg(word(kind))
+                        .arg(r.LoanId);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+int OverdueDays(const QDate& loanDate, const QDate& renewDate, const QDate& shldretDate, int loanDays,
+                const QDate& returnDate) {
+    if (renewDate.isValid() && shldretDate.isValid()) return int(shldretDate.daysTo(returnDate));
+    if (!loanDate.isValid()) return 0;
+    return int(loanDate.daysTo(returnDate)) - loanDays;
+}
+
+}  // namespace desk

@@ -1,0 +1,193 @@
+#include "circulation/TLoanQueryParts.h"
+
+#include <QDateTime>
+
+#include "admin/TKeyValue2.h"
+#include "circulation/RLoan.h"
+#include "circulation/TDeskRows.h"
+#include "circulation/TLoanWhere.h"
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "core/TSqlFormat.h"
+#include "core/TSqlSet.h"
+
+namespace loanquery {
+
+void AddColumns(TSqlSet& set, TItem item) {
+    const bool book = item == TItem::Book;
+    using K = TFieldKind;
+    auto shown = [&set](K kind, const char* name, const char* caption, int width = 50) {
+        return set.AddField(kind, QString::fromLatin1(name), kind == K::Text ? width : -1, true,
+                            QString::fromUtf8(caption));
+    };
+    auto hidden = [&set](const char* name) {
+        return set.AddField(K::Integer, QString::fromLatin1(name), -1, false);
+    };
+    hidden("Id");
+    shown(K::DateTime, "LoanDate", "借阅日期");
+    shown(K::Text, "Loanman", "借出经手");
+    hidden("ReaderId");
+    shown(K::Text, "ReaderCode", "读者编号");
+    shown(K::Text, "ReaderName", "读者姓名");
+    shown(K::Text, "ReaderSex", "性别");
+    shown(K::Text, "ReaderKindName", "读者类别");
+    shown(K::Text, "ReaderTel", "联系电话");
+    shown(K::Text, "ReaderDept", "部门");
+    shown(K::Text, "ReaderState", "读者状态", 30);
+    shown(K::Float, "ReaderDeposit", "押金余额");
+    shown(K::DateTime, "ReaderAdddate", "登记日期");
+    if (book) {
+        hidden("BookId");
+        shown(K::Text, "BookCode", "图书编号");
+        shown(K::Text, "BookName", "图书名称");
+        shown(K::Text, "BookISBN", "ISBN");
+        shown(K::Text, "BookAuthor", "作者");
+        shown(K::Float, "BookPrice", "价格");
+        shown(K::Text, "BookAppendix", "附件");
+        shown(K::Text, "BookPublisher", "出版社");
+    } else {
+        hidden("JourId");
+        shown(K::Text, "JourCode", "期刊编号");
+        shown(K::Text, "JourName", "期刊名称");
+        shown(K::Text, "JourISSN", "ISSN号");
+        shown(K::Float, "JourPrice", "价格");
+        shown(K::Text, "JourAppendix", "附件");
+        shown(K::Text, "JourYearNo", "年度编号");
+    }
+    shown(K::DateTime, "ShldretDate", "应还日期");
+    shown(K::DateTime, "RenewDate", "续借日期");
+    shown(K::Text, "Renewman", "续借经手");
+    shown(K::DateTime, "ReturnDate", "归还日期");
+    shown(K::Text, "Returnman", "归还经手");
+    set.AddField(K::Integer, QStringLiteral("Overdays"), -1, false, QStringLiteral("逾期天数"));
+    shown(K::Integer, "OverdaysCalc", "逾期天数")->Calculated = true;
+    shown(K::Float, "Overfund", "逾期罚款");
+    hidden("OffId");
+    shown(K::Text, "LoanState", book ? "图书状态" : "书刊状态", 20)->Calculated = true;
+    set.DataSet()->SetCalcHandler(&Calculate);
+}
+
+QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
+    const bool book = item == TItem::Book;
+    auto f = [&where](const char* name) { return where.FieldByName(QString::fromLatin1(name)); };
+    auto flag = [&f](const char* name, const QString& whenTrue, const QString& whenFalse, TSqlWhere& w) {
+        if (!f(name)->IsNull()) w.Fixed(f(name)->AsBoolean() ? whenTrue : whenFalse);
+    };
+    const QString now = db.NowFunction();
+    const QString overdue = db.DayDiff(now, QStringLiteral("l.ShldretDate"));
+    TSqlWhere w(book ? QStringLiteral(" where (not (l.BookId is null)) ")
+                     : QStringLiteral(" where (not (l.JourId is null)) "));
+    w.Integer(QStringLiteral("%s and l.Id=%d"), f("Id"));
+    w.Integer(QStringLiteral("%s and l.ReaderId=%d"), f("ReaderId"));
+    flag("IsReturn", QStringLiteral("%s and not (l.ReturnDate is null)"),
+         QStringLiteral("%s and l.ReturnDate is null"), w);
+    flag("IsWriteoff", QStringLiteral("%s and not (w.LoanId is null)"),
+         QStringLiteral("%s and w.LoanId is null"), w);
+    if (!f("IsOver")->IsNull() && f("IsOver")->AsBoolean())
+        w.Raw(QStringLiteral("%s and (l.ReturnDate is null) and (w.Id is null) and (l.ShldretDate<%s)"),
+              {now});
+    w.Date(QStringLiteral("%s and l.LoanDate>=%s"), f("LoanDate1"));
+    w.Date(QStringLiteral("%s and l.LoanDate<=%s"), f("LoanDate2"));
+    if (!f("Overdays1")->IsNull())
+        w.Raw(QStringLiteral("%s and (w.LoanId is null) and (l.ReturnDate is null) and %s>=%d"),
+              {overdue, QString::number(int(f("Overdays1")->AsFloat()))});
+    if (!f("Overdays2")->IsNull())
+        w.Raw(QStringLiteral(
+                  "%s and (w.LoanId is null) and (l.ReturnDate is null) and l.ShldretDate>=%s and %s>=%d"),
+              {now, overdue, QString::number(int(f("Overdays2")->AsFloat()))});
+    const double rate = book ? BookFineRate : JourFineRate;
+    if (!f("Overfund1")->IsNull())
+        w.Raw(QStringLiteral("%s and %s*%f >= %f"),
+              {overdue, SqlFloat(rate), SqlFloat(f("Overfund1")->AsFloat())});
+    if (!f("Overfund2")->IsNull())
+        w.Raw(QStringLiteral("%s and %s*%f <= %f"),
+              {overdue, SqlFloat(rate), SqlFloat(f("Overfund2")->AsFloat())});
+    if (book)
+        w.Integer(QStringLiteral("%s and l.BookId=%d"), f("BookId"));
+    else
+        w.Integer(QStringLiteral("%s and l.JourId=%d"), f("JourId"));
+    w.Date(QStringLiteral("%s and l.RenewDate>=%s"), f("RenewDate1"));
+    w.Date(QStringLiteral("%s and l.RenewDate<=%s"), f("RenewDate2"));
+    w.Date(QStringLiteral("%s and l.ShldretDate>=%s"), f("ShldretDate1"));
+    w.Date(QStringLiteral("%s and l.ShldretDate<=%s"), f("ShldretDate2"));
+    w.Date(QStringLiteral("%s and l.ReturnDate>=%s"), f("ReturnDate1"));
+    w.Date(QStringLiteral("%s and l.ReturnDate<=%s"), f("ReturnDate2"));
+    w.Text(QStringLiteral("%s and l.Loanman='%s'"), f("Loanman"));
+    w.Text(QStringLiteral("%s and l.Renewman='%s'"), f("Renewman"));
+    w.Text(QStringLiteral("%s and l.Returnman='%s'"), f("Returnman"));
+    if (book) {
+        w.Text(QStringLiteral("%s and b.Code like '%%%s%%'"), f("BookCode"));
+        w.Text(QStringLiteral("%s and b.Name like '%%%s%%'"), f("BookName"));
+        w.Text(QStringLiteral("%s and b.ISBN like '%%%s%%'"), f("BookISBN"));
+        w.Text(QStringLiteral("%s and b.Publisher like '%%%s%%'"), f("BookPublisher"));
+    } else {
+        w.Text(QStringLiteral("%s and b.Code like '%%%s%%'"), f("JourCode"));
+        w.Text(QStringLiteral("%s and b.Name like '%%%s%%'"), f("JourName"));
+        w.Text(QStringLiteral("%s and b.ISSN like '%%%s%%'"), f("JourISSN"));
+        w.Text(QStringLiteral("%s and b.PubPeriod='%s'"), f("JourPeriod"));
+    }
+    w.Float(QStringLiteral("%s and b.Price >= %f"), f("BookPrice1"));
+    w.Float(QStringLiteral("%s and b.Price <= %f"), f("BookPrice2"));
+    w.Text(QStringLiteral("%s and r.Code like '%%%s%%'"), f("ReaderCode"));
+    w.Text(QStringLiteral("%s and r.Name like '%%%s%%'"), f("ReaderName"));
+    w.Integer(QStringLiteral("%s and r.KindId=%d"), f("ReaderKindId"));
+    w.Text(QStringLiteral("%s and r.Dept like '%%%s%%'"), f("ReaderDept"));
+    w.Date(QStringLiteral("%s and (l.LoanDate=%s or l.ReturnDate=%s or l.RenewDate=%s)"), f("TodayBiz"));
+    return w.Condition();
+}
+
+void Calculate(TDataSet& ds) {
+    TField* stored = ds.FieldByName(QStringLiteral("Overdays"));
+    TField* calc = ds.FieldByName(QStringLiteral("OverdaysCalc"));
+    TField* returned = ds.FieldByName(QStringLiteral("ReturnDate"));
+    TField* off = ds.FieldByName(QStringLiteral("OffId"));
+    TField* due = ds.FieldByName(QStringLiteral("ShldretDate"));
+    // A loan returned late shows the days it was late; one still out and past its due date the
+    // whole days since; a loan returned on time or written off shows none.
+    if (!stored->IsNull() && stored->AsInteger() > 0) {
+        calc->SetValue(stored->AsInteger());
+    } else if (returned->IsNull() && off->IsNull() && !due->IsNull() &&
+               QDateTime::currentDateTime() > due->AsDateTime()) {
+        calc->SetValue(int(due->AsDateTime().secsTo(QDateTime::currentDateTime()) / 86400));
+    } else {
+        calc->Clear();
+    }
+    ds.FieldByName(QStringLiteral("LoanState"))
+        ->SetValue(!returned->IsNull() ? QStringLiteral("已还")
+                   : !off->IsNull()    ? QStringLiteral("注销")
+                                       : QStringLiteral("未还"));
+}
+
+void SetOpenLoansOf(TLoanWhere* where, int readerId) {
+    where->Reset();
+    where->Set(QStringLiteral("ReaderId"), readerId);
+    where->Set(QStringLiteral("IsReturn"), false);
+    where->Set(QStringLiteral("IsWriteoff"), false);
+}
+
+void ReadLoanRow(const TDataSet& ds, RLoanRow* r) {
+    auto f = [&ds](const char* name) { return ds.FieldByName(QString::fromLatin1(name)); };
+    r->Id = f("Id")->AsInteger();
+    r->LoanDate = desk::DateOf(f("LoanDate"));
+    r->ReaderId = f("ReaderId")->AsInteger();
+    r->ReaderCode = f("ReaderCode")->AsString();
+    r->ReaderName = f("ReaderName")->AsString();
+    r->ReaderSex = f("ReaderSex")->AsString();
+    r->ReaderKindName = f("ReaderKindName")->AsString();
+    r->ReaderDept = f("ReaderDept")->AsString();
+    r->ReaderState = f("ReaderState")->AsString();
+    r->ReaderTel = f("ReaderTel")->AsString();
+    r->ReaderDeposit = desk::MoneyOf(f("ReaderDeposit"));
+    r->ReaderAdddate = desk::DateOf(f("ReaderAdddate"));
+    r->Loanman = f("Loanman")->AsString();
+    r->RenewDate = desk::DateOf(f("RenewDate"));
+    r->Renewman = f("Renewman")->AsString();
+    r->ShldretDate = desk::DateOf(f("ShldretDate"));
+    r->ReturnDate = desk::DateOf(f("ReturnDate"));
+    r->Returnman = f("Returnman")->AsString();
+    r->OverDays = f("Overdays")->AsInteger();
+    r->Overfund = desk::MoneyOf(f("Overfund"));
+    if (!f("OffId")->IsNull()) r->OffId = f("OffId")->AsInteger();
+}
+
+}  // namespace loanquery

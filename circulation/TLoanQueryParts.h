@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class TDatabase;
+class TDataSet;
+class TLoanWhere;
+class TSqlSet;
+struct RLoanRow;
+
+// What the book and the journal loan queries share: their columns, their conditions, the
+// calculated columns and the reading of the loan and reader fields.
+namespace loanquery {
+
+enum class TItem { Book, Journal };
+
+// Declares the query's columns in order.
+void AddColumns(TSqlSet& set, TItem item);
+// The condition text (it starts with " where ") of the criteria now set.
+QString Condition(const TLoanWhere& where, TItem item, TDatabase& db);
+// Fills OverdaysCalc and LoanState of the current row.
+void Calculate(TDataSet& ds);
+// Criteria of a reader's open loans (not returned, not written off), as the desks list them.
+void SetOpenLoansOf(TLoanWhere* where, int readerId);
+void ReadLoanRow(const TDataSet& ds, RLoanRow* row);
+
+}  // namespace loanquery

@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "tests/support/TestSupport.h"
+
+QObject* makeLoanTests();
+QObject* makeReturnTests();
+QObject* makeRenewTests();
+QObject* makeLoanQueryTests();
+
+LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests)

@@ -1,0 +1,160 @@
+// The loan queries: each criterion's condition, typed text kept inside its comparison, and the
+// calculated overdue days and loan state.
+#include <QTest>
+
+#include "admin/TKeyValue2.h"
+#include "circulation/TBookLoanQuery.h"
+#include "circulation/TJourLoanQuery.h"
+#include "circulation/TLoanWhere.h"
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "tests/circulation/CirculationFixture.h"
+
+class LoanQueryTests : public testsupport::TestCase {
+    Q_OBJECT
+private slots:
+    // Each criterion alone, after the fixed start; %N stands for the date literal, %T for the
+    // current time and %D for the days the loan is past its due date, in this engine's spelling.
+    void condition_data() {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("condition");
+        const QVariant day(QDateTime(QDate(2026, 3, 5), QTime(15, 0)));
+        QTest::newRow("Id") << false << "Id" << QVariant(7) << " and l.Id=7";
+        QTest::newRow("ReaderId") << false << "ReaderId" << QVariant(3) << " and l.ReaderId=3";
+        QTest::newRow("returned") << false << "IsReturn" << QVariant(true)
+                                  << " and not (l.ReturnDate is null)";
+        QTest::newRow("not returned")
+            << false << "IsReturn" << QVariant(false) << " and l.ReturnDate is null";
+        QTest::newRow("written off") << false << "IsWriteoff" << QVariant(true)
+                                     << " and not (w.LoanId is null)";
+        QTest::newRow("not written off")
+            << false << "IsWriteoff" << QVariant(false) << " and w.LoanId is null";
+        QTest::newRow("overdue") << false << "IsOver" << QVariant(true)
+                                 << " and (l.ReturnDate is null) and (w.Id is null) and (l.ShldretDate<%T)";
+        QTest::newRow("IsOver false") << false << "IsOver" << QVariant(false) << "";
+        QTest::newRow("LoanDate1") << false << "LoanDate1" << day << " and l.LoanDate>=%N";
+        QTest::newRow("Overdays1") << false << "Overdays1" << QVariant(5.0)
+                                   << " and (w.LoanId is null) and (l.ReturnDate is null) and %D>=5";
+        QTest::newRow("Overdays2")
+            << false << "Overdays2" << QVariant(-3.0)
+            << " and (w.LoanId is null) and (l.ReturnDate is null) and l.ShldretDate>=%T and %D>=-3";
+        QTest::newRow("Overfund1 at the book rate")
+            << false << "Overfund1" << QVariant(2.0) << " and %D*0.50 >= 2.00";
+        QTest::newRow("Overfund2 at the journal rate")
+            << true << "Overfund2" << QVariant(2.0) << " and %D*0.80 <= 2.00";
+        QTest::newRow("BookId") << false << "BookId" << QVariant(4) << " and l.BookId=4";
+        QTest::newRow("JourId") << true << "JourId" << QVariant(4) << " and l.JourId=4";
+        QTest::newRow("ReturnDate2") << false << "ReturnDate2" << day << " and l.ReturnDate<=%N";
+        QTest::newRow("Loanman") << false << "Loanman" << QVariant("a'b") << " and l.Loanman='a''b'";
+        QTest::newRow("BookName") << false << "BookName" << QVariant("x' or 1=1 --")
+                                  << " and b.Name like '%x'' or 1=1 --%'";
+        QTest::newRow("JourISSN contains")
+            << true << "JourISSN" << QVariant("1000") << " and b.ISSN like '%1000%'";
+        QTest::newRow("JourPeriod exact")
+            << true << "JourPeriod" << QVariant("月刊") << " and b.PubPeriod='月刊'";
+        QTest::newRow("book criteria unused by journals") << true << "BookCode" << QVariant("B1") << "";
+        QTest::newRow("BookPrice1") << true << "BookPrice1" << QVariant(9.5) << " and b.Price >= 9.50";
+        QTest::newRow("ReaderKindId") << false << "ReaderKindId" << QVariant(2) << " and r.KindId=2";
+        QTest::newRow("TodayBiz") << false << "TodayBiz" << day
+                                  << " and (l.LoanDate=%N or l.ReturnDate=%N or l.RenewDate=%N)";
+    }
+    void condition() {
+        QFETCH(bool, journal);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, condition);
+        CirculationFixture f;
+        const double rates[2] = {BookFineRate, JourFineRate};
+        BookFineRate = 0.5, JourFineRate = 0.8;
+        QString expected = (journal ? QStringLiteral(" where (not (l.JourId is null)) ")
+                                    : QStringLiteral(" where (not (l.BookId is null)) ")) +
+                           condition;
+        expected.replace("%N", gDatabase->DateLiteral(QDate(2026, 3, 5)));
+        expected.replace("%T", gDatabase->NowFunction());
+        expected.replace("%D", gDatabase->DayDiff(gDatabase->NowFunction(), "l.ShldretDate"));
+        QString sql;
+        if (journal) {
+            TJourLoanQuery q;
+            q.Where()->Set(field, value);
+            sql = q.SearchSql();
+        } else {
+            TBookLoanQuery q;
+            q.Where()->Set(field, value);
+            sql = q.SearchSql();
+        }
+        BookFineRate = rates[0], JourFineRate = rates[1];
+        QCOMPARE(sql.mid(sql.indexOf(" where ")), expected);
+    }
+
+    // Every kind of loan read back: the stored late days of a late return, the days past due of
+    // one still out, none for one returned on time or written off; the state of each; and the
+    // criteria the desks use select only open loans.
+    void calculatedColumns() {
+        CirculationFixture f;
+        const int reader = f.AddReader("R1", f.AddKind(10));
+        const QDate today = QDate::currentDate();
+        const int book = f.AddBook("B1");
+        const int out = f.AddLoan(reader, book, std::nullopt, today.addDays(-20), today.addDays(-6));
+        const int late = f.AddLoan(reader, book, std::nullopt, today.addDays(-30), today.addDays(-20));
+        gDatabase->ExecuteSql("update loans set ReturnDate=LoanDate, OverDays=4, Overfund=2 where Id=:Id",
+                              {DBParam("Id", late)});
+        const int onTime = f.AddLoan(reader, book, std::nullopt, today.addDays(-30), today.addDays(-20));
+        gDatabase->ExecuteSql("update loans set ReturnDate=LoanDate, OverDays=0, Overfund=0 where Id=:Id",
+                              {DBParam("Id", onTime)});
+        const int off = f.AddLoan(reader, book, std::nullopt, today.addDays(-30), today.addDays(-20));
+        gDatabase->ExecuteSql(
+            "insert into writeoffs(Id, Offdate, Offman, BookId, LoanId)values(1, :D, 'x', :B, :L)",
+            {DBParam("D", today), DBParam("B", book), DBParam("L", off)});
+        const int notDue = f.AddLoan(reader, book, std::nullopt, today, today.addDays(10));
+        f.AddLoan(reader, std::nullopt, f.AddJournal("J1"), today, today.addDays(10));
+
+        TBookLoanQuery q;
+        q.Where()->Set("ReaderId", reader);
+        q.Search();
+        QCOMPARE(q.Query()->RecordCount(), 5);
+        struct Expect {
+            int id;
+            QVariant days;
+            QString state;
+        };
+        for (const Expect& e : {Expect{out, 6, "未还"}, Expect{late, 4, "已还"}, Expect{onTime, {}, "已还"},
+                                Expect{off, {}, "注销"}, Expect{notDue, {}, "未还"}}) {
+            QVERIFY(q.Query()->Locate("Id", e.id));
+            QCOMPARE(q.FieldByName("OverdaysCalc")->Value().isNull(), e.days.isNull());
+            if (!e.days.isNull()) QCOMPARE(q.FieldByName("OverdaysCalc")->AsInteger(), e.days.toInt());
+            QCOMPARE(q.FieldByName("LoanState")->AsString(), e.state);
+        }
+        QVERIFY(q.Query()->Locate("Id", off));
+        const RBookLoan r = q.ReadCurrent();
+        QCOMPARE(r.OffId, std::optional<int>(1));
+        QCOMPARE(r.BookCode, QStringLiteral("B1"));
+        QCOMPARE(r.ReaderCode, QStringLiteral("R1"));
+        QCOMPARE(r.ShldretDate, today.addDays(-20));
+
+        q.Where()->Reset();
+        q.Where()->Set("ReaderId", reader);
+        q.Where()->Set("IsReturn", false);
+        q.Where()->Set("IsWriteoff", false);
+        q.Search();
+        QList<int> ids;
+        for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
+            ids << q.ReadCurrent().Id;
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, (QList<int>{out, notDue}));
+
+        TJourLoanQuery j;
+        j.Where()->Set("ReaderId", reader);
+        j.Search();
+        QCOMPARE(j.Query()->RecordCount(), 1);
+        QCOMPARE(j.ReadCurrent().JourISSN, QStringLiteral("1000-J1"));
+        QCOMPARE(j.FieldByName("LoanState")->AsString(), QStringLiteral("未还"));
+    }
+};
+
+QObject* makeLoanQueryTests() {
+    return new LoanQueryTests;
+}
+
+#include "tst_loanquery.moc"
