@@ -2,6 +2,7 @@
 
 #include "admin/TCompany.h"
 #include "admin/TKeyValue2.h"
+#include "admin/TOperator.h"
 #include "admin/TPickListSet.h"
 
 void CreateAdminGlobals() {
@@ -17,4 +18,24 @@ void FreeAdminGlobals() {
     gKeyValue2 = nullptr;
     delete gPickLists;
     gPickLists = nullptr;
+}
+
+bool ReloadAdminGlobals() {
+    if (gKeyValue2) {
+        // The settings' rows are read again at the next look-up.
+        gKeyValue2->Close();
+        LoadFineRates();
+    }
+    if (gCompany) gCompany->LoadCompany();
+    // Pick lists are read from the database at each use and keep nothing.
+    if (!gOperator || gOperator->LoginId.isEmpty()) return true;
+    TOperator reloaded;
+    if (reloaded.LoadOperator(gOperator->LoginId)) {
+        *gOperator = reloaded;
+        return true;
+    }
+    const QString loginId = gOperator->LoginId;
+    *gOperator = TOperator();
+    gOperator->LoginId = loginId;
+    return false;
 }

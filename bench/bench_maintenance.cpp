@@ -1,11 +1,13 @@
-// Backup and migration on a generated library.
+// Backup, restore and migration on a generated library.
 //
 //   bench_maintenance SCALE [SQLITE_FILE]     (PostgreSQL from LBSYS_TEST_PG when set)
 //
 // Backup: the online backup of the SQLite library at SCALE and its verification (integrity check
-// and schema), against a plain copy of the closed file as the floor. Migration: a library of a
-// tenth of SCALE copied from SQLite into an empty PostgreSQL schema, in rows per second, with the
-// share of the time spent reading the source, in COPY, and in the check.
+// and schema), against a plain copy of the closed file as the floor; restore: the check of the file
+// and the replacement of the open database. Migration: the same library copied from SQLite into an
+// empty PostgreSQL schema, in rows per second, with the share of the time spent reading the
+// source, in COPY, and in the check; then the server's backup (pg_dump) and restore (pg_restore)
+// of the migrated library.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,24 +59,28 @@ int main(int argc, char** argv) {
         t.start();
         const QString why = TBackup::CheckFile(db, bak);
         const double verify = ms(t);
+        t.start();
+        TBackup::RestoreFrom(db, bak);
+        const double restore = ms(t);
         db.SetConnected(false);
         t.start();
         QFile::copy(file, tmp.filePath(QStringLiteral("plain.copy")));
         const double copy = ms(t);
+        QFile::remove(tmp.filePath(QStringLiteral("plain.copy")));
         std::printf(
             "backup (SQLite, %.0f MiB): online backup %.0f ms, verification %.0f ms%s, plain file copy "
             "%.0f ms (ratio backup/copy %.2f)\n",
             mib, backup, verify, why.isEmpty() ? "" : " FAILED", copy, backup / qMax(copy, 0.001));
+        std::printf("restore (SQLite): %.0f ms, the file's check included (ratio restore/copy %.2f)\n",
+                    restore, restore / qMax(copy, 0.001));
 
         const QString pg = qEnvironmentVariable("LBSYS_TEST_PG");
         if (pg.isEmpty()) {
             std::printf("migration: skipped (LBSYS_TEST_PG not set)\n");
             return 0;
         }
-        const double small = scale / 10.0;
         TDatabase src;
-        src.Open(sqliteString(tmp.filePath(QStringLiteral("small.db"))));
-        bench::GenerateLibrary(src, small);
+        src.Open(sqliteString(file));
         TDatabase target;
         target.Open(pg);
         target.ExecuteSql(QStringLiteral("drop schema if exists bench_migrate cascade"));
@@ -99,10 +105,21 @@ int main(int argc, char** argv) {
         const double check = ms(t);
         std::printf(
             "migration (scale %.2f, %lld rows to PostgreSQL): %.0f ms, %.0f rows/s; reading the source %.0f "
-            "ms, "
-            "check %.0f ms, schema and COPY %.0f ms\n",
-            small, (long long)rows, total, double(rows) / (total / 1000.0), read, check,
+            "ms, check %.0f ms, schema and COPY %.0f ms\n",
+            scale, (long long)rows, total, double(rows) / (total / 1000.0), read, check,
             total - read - check);
+
+        const QString dump = tmp.filePath(QStringLiteral("server.bak"));
+        t.start();
+        TBackup::BackupTo(target, dump);
+        const double pgBackup = ms(t);
+        t.start();
+        TBackup::RestoreFrom(target, dump);
+        const double pgRestore = ms(t);
+        std::printf(
+            "backup (PostgreSQL, pg_dump -Fc, %.0f MiB): %.0f ms with its check; restore (pg_restore): %.0f "
+            "ms\n",
+            double(QFileInfo(dump).size()) / (1024.0 * 1024.0), pgBackup, pgRestore);
         target.Open(pg);
         target.ExecuteSql(QStringLiteral("drop schema if exists bench_migrate cascade"));
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@ pg_throwaway_start
 trap pg_throwaway_stop EXIT
 export QT_QPA_PLATFORM=offscreen
 build/bench/bench_data "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
+build/bench/bench_maintenance "$SCALE" "build/bench-data/library-$SCALE.db"
 build/bench/bench_grid
 # bench_reports takes a row count (default 10,000), not the scale.
 build/bench/bench_reports

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "admin/TAdminGlobals.h"
 #include "admin/TOperator.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
@@ -97,7 +98,6 @@ TFrmBackup::TFrmBackup(QWidget* parent) : TADlgFrm(parent) {
     GuardedConnect(pick, &QPushButton::clicked, this, [this](bool) { PickFolder(); });
     GuardedConnect(backup, &QPushButton::clicked, this, [this](bool) { Backup(); });
     GuardedConnect(restore, &QPushButton::clicked, this, [this](bool) { Restore(); });
-    plan_->button(0)->setFocus();
     resize(520, 360);
 }
 
@@ -169,7 +169,14 @@ void TFrmBackup::Restore() {
         ShowInfo(e.message());
         return;
     }
-    ShowInfo(QStringLiteral("恢复操作执行成功!"));
+    // Nothing read from the replaced database may stay in use: the settings, the company, the
+    // operator, and this window's own plan and folder, which its OK would otherwise write back.
+    const bool operatorKept = ReloadAdminGlobals();
+    SetSettings(TBackup::Load(*gDatabase));
+    ShowInfo(operatorKept ? QStringLiteral("恢复操作执行成功!")
+                          : QStringLiteral("恢复操作执行成功!\r\n恢复的数据库中没有当前操作员 %1, "
+                                           "请重新登陆.")
+                                .arg(gOperator->LoginId));
 }
 
 void ShowBackupSettings() {

@@ -1,12 +1,12 @@
 #include "maintenance/TLink.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "widgets/TDesktop.h"
 
 const QString TLink::kWebLink = QStringLiteral("IEXPLORE.EXE");
 
@@ -55,12 +55,12 @@ bool TLink::Delete(TDatabase& db) {
 }
 
 bool TLink::Run() const {
-    if (IsWebLink()) return QDesktopServices::openUrl(QUrl::fromUserInput(lpParameters));
+    if (IsWebLink()) return OpenWithDesktop(QUrl::fromUserInput(lpParameters));
     const QFileInfo file(lpFile);
     if (file.isFile() && file.isExecutable())
         return QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(lpParameters),
                                        file.absolutePath());
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return OpenWithDesktop(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 TLinkSet::TLinkSet(QObject* owner) : TRecordSet(owner) {

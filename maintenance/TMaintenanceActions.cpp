@@ -7,6 +7,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TMessages.h"
 #include "maintenance/TBackup.h"
 #include "maintenance/TClearDataFrm.h"
 #include "maintenance/TFeedbackFrm.h"
@@ -30,12 +31,16 @@ std::vector<TMenuEntry> operatorTools() {
     TDataSet* ds = set.DataSet();
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const int id = set.FieldByName(QStringLiteral("Id"))->AsInteger();
-        entries.push_back({set.FieldByName(QStringLiteral("Title"))->AsString(),
-                           set.FieldByName(QStringLiteral("Note"))->AsString(), [id] {
-                               // A tool deleted meanwhile does nothing.
-                               TLink link;
-                               if (link.Load(*gDatabase, id)) link.Run();
-                           }});
+        entries.push_back(
+            {set.FieldByName(QStringLiteral("Title"))->AsString(),
+             set.FieldByName(QStringLiteral("Note"))->AsString(), [id] {
+                 // A tool deleted meanwhile does nothing; one that nothing on
+                 // this desktop can open says so.
+                 TLink link;
+                 if (link.Load(*gDatabase, id) && !link.Run())
+                     ShowInfo(
+                         QStringLiteral("无法打开工具 \"%1\": 没有找到可以打开它的程序.").arg(link.Title));
+             }});
     }
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "maintenance/TMigrateFrm.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,13 +10,16 @@
 #include <QVBoxLayout>
 
 #include "admin/TOperator.h"
+#include "core/TConnectionString.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TEngine.h"
 #include "core/TMessages.h"
+#include "core/TSchema.h"
 #include "maintenance/TMigration.h"
 #include "widgets/TzxEdit.h"
 
-TMigrateFrm::TMigrateFrm(QWidget* parent) : TADlgFrm(parent) {
+TMigrateFrm::TMigrateFrm(TDatabase& source, QWidget* parent) : TADlgFrm(parent), source_(source) {
     setObjectName(QStringLiteral("MigrateFrm"));
     setWindowTitle(QStringLiteral("迁移到服务器"));
     auto* layout = new QVBoxLayout(Body());
@@ -66,10 +70,15 @@ void TMigrateFrm::SetServer(const QString& host, int port, const QString& databa
 }
 
 QString TMigrateFrm::ConnectionString() const {
-    return QStringLiteral("Provider=%1;Data Source=%2;Port=%3;User ID=%4;Password=%5;Initial Catalog=%6;")
-        .arg(TDatabase::kPgProvider, edtHost_->text().trimmed())
-        .arg(spnPort_->value())
-        .arg(edtUser_->text().trimmed(), edtPw_->text(), edtDb_->text().trimmed());
+    // Written by the one writer, so a password holding ";" or "=" reaches the server unchanged.
+    return TConnectionString()
+        .Set(QStringLiteral("Provider"), TDatabase::kPgProvider)
+        .Set(QStringLiteral("Data Source"), edtHost_->text().trimmed())
+        .Set(QStringLiteral("Port"), QString::number(spnPort_->value()))
+        .Set(QStringLiteral("User ID"), edtUser_->text().trimmed())
+        .Set(QStringLiteral("Password"), edtPw_->text())
+        .Set(QStringLiteral("Initial Catalog"), edtDb_->text().trimmed())
+        .Text();
 }
 
 bool TMigrateFrm::CanClose() {
@@ -81,7 +90,7 @@ bool TMigrateFrm::CanClose() {
     try {
         TDatabase target;
         target.Open(ConnectionString());
-        checks = TMigration::Migrate(*gDatabase, target, [this](int done, int total, const QString& table) {
+        checks = TMigration::Migrate(source_, target, [this](int done, int total, const QString& table) {
             progress_->setMaximum(total);
             progress_->setValue(done);
             lblTable_->setText(table.isEmpty() ? QStringLiteral("核对中...")
@@ -109,6 +118,36 @@ void ShowMigration() {
         ShowInfo(QStringLiteral("当前连接的已经是服务器数据库, 无需迁移."));
         return;
     }
-    TMigrateFrm frm;
+    TMigrateFrm frm(*gDatabase);
     frm.exec();
+}
+
+bool MigrateFileDatabase(const QString& fileConnectionString, const TMigrationTarget& target,
+                         QWidget* parent) {
+    const TConnectionParams params = TConnectionParams::Parse(fileConnectionString);
+    // Opening a missing file would create an empty database: there would be nothing to move.
+    if (!params.IsSqlite() || !QFileInfo::exists(params.dataSource)) {
+        ShowInfo(QStringLiteral("找不到要迁移的数据库文件: %1").arg(params.dataSource));
+        return false;
+    }
+    TDatabase source;
+    try {
+        source.Open(fileConnectionString);
+        const TSchemaCheck check = CheckSchema(source);
+        if (check.verdict != TSchemaCheck::Ours) {
+            ShowInfo(QStringLiteral("数据库文件 %1 不能迁移: %2")
+                         .arg(params.dataSource, check.message.isEmpty()
+                                                     ? QStringLiteral("其中没有本系统的数据.")
+                                                     : check.message));
+            return false;
+        }
+        // A file of an earlier version is brought up to this one, as a start-up on it would.
+        TSchema::Prepare(source);
+    } catch (const TDbError& e) {
+        ShowInfo(QStringLiteral("数据库文件 %1 无法打开: %2").arg(params.dataSource, e.message()));
+        return false;
+    }
+    TMigrateFrm frm(source, parent);
+    frm.SetServer(target.host, target.port, target.database, target.user, target.password);
+    return frm.exec() == QDialog::Accepted;
 }

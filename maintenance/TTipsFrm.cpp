@@ -48,7 +48,7 @@ TTipsFrm::TTipsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
     GuardedConnect(prev, &QPushButton::clicked, this, [this](bool) { PreviousTip(); });
     GuardedConnect(next, &QPushButton::clicked, this, [this](bool) { NextTip(); });
     show(tips_.Current());
-    next->setFocus();
+    SetOpeningControl(next);
     resize(440, 260);
 }
 

@@ -2,7 +2,6 @@
 #include "maintenance/TPicture.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "core/TAppInfo.h"
 #include "core/TDatabase.h"
 #include "widgets/TActions.h"
+#include "widgets/TDesktop.h"
 
 TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
     setObjectName(QStringLiteral("aboutFrm"));
@@ -51,7 +51,7 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
     path->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                       .arg(QUrl::fromLocalFile(folder).toString(), folder.toHtmlEscaped()));
     path->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    path->setOpenExternalLinks(true);
+    connect(path, &QLabel::linkActivated, this, [](const QString& link) { OpenWithDesktop(QUrl(link)); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* user = new QPushButton(QStringLiteral("用户信息"), this);
@@ -67,7 +67,7 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
     connect(user, &QPushButton::clicked, this, [] {
         if (const TMainAction* a = FindMainAction(QStringLiteral("CompanyInfoAction1"))) RunMainAction(*a);
     });
-    ok->setFocus();
+    SetOpeningControl(ok);
 }
 
 QString TaboutFrm::Value(const QString& caption) const {

@@ -16,6 +16,7 @@
 
 #include "core/TConfiger.h"
 #include "core/TMessages.h"
+#include "maintenance/TMigrateFrm.h"
 #include "ui/TSplashFrm.h"
 #include "widgets/TGuard.h"
 
@@ -49,8 +50,10 @@ TDBConfigFrm::TDBConfigFrm(TConfiger& configer, QWidget* parent) : TaFrm(parent)
     layout->addWidget(header);
 
     auto* providerRow = new QHBoxLayout;
-    providerRow->addWidget(new QLabel(QStringLiteral("提供者"), this));
+    auto* providerLabel = new QLabel(QStringLiteral("提供者"), this);
+    providerRow->addWidget(providerLabel);
     cbProvider = new QComboBox(this);
+    providerLabel->setBuddy(cbProvider);
     cbProvider->setObjectName(QStringLiteral("cbProvider"));
     cbProvider->addItems({QStringLiteral("Microsoft OLE DB Provider for Sql Server"),
                           QStringLiteral("Microsoft Jet 4.0 OLE DB Provider"),
@@ -90,7 +93,9 @@ TDBConfigFrm::TDBConfigFrm(TConfiger& configer, QWidget* parent) : TaFrm(parent)
     btnBrowse->setFixedWidth(32);
     fileRow->addWidget(edtFile, 1);
     fileRow->addWidget(btnBrowse);
-    f1->addRow(QStringLiteral("数据库文件:"), fileRow);
+    auto* fileLabel = new QLabel(QStringLiteral("数据库文件:"));
+    fileLabel->setBuddy(edtFile);
+    f1->addRow(fileLabel, fileRow);
     edtJetUser = addLine(f1, QStringLiteral("用户名:"), "edtJetUser");
     edtJetPassword = addLine(f1, QStringLiteral("密码:"), "edtJetPassword", true);
     pages->addWidget(jet);
@@ -104,6 +109,11 @@ TDBConfigFrm::TDBConfigFrm(TConfiger& configer, QWidget* parent) : TaFrm(parent)
     pages->addWidget(dip);
 
     auto* buttons = new QHBoxLayout;
+    // Moves the library of the file page to the server of the server page in one step.
+    MigrateBtn = new QPushButton(QStringLiteral("迁移到服务器..."), this);
+    MigrateBtn->setObjectName(QStringLiteral("MigrateBtn"));
+    MigrateBtn->setAutoDefault(false);
+    buttons->addWidget(MigrateBtn);
     buttons->addStretch(1);
     OkBtn = new QPushButton(QStringLiteral("确定(&Y)"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -116,6 +126,7 @@ TDBConfigFrm::TDBConfigFrm(TConfiger& configer, QWidget* parent) : TaFrm(parent)
     connect(cbProvider, &QComboBox::currentIndexChanged, pages, &QStackedWidget::setCurrentIndex);
     connect(chkDefault, &QCheckBox::toggled, this, [this] { applyDefaultState(); });
     connect(btnBrowse, &QPushButton::clicked, this, [this] { browse(); });
+    GuardedConnect(MigrateBtn, &QPushButton::clicked, this, &TDBConfigFrm::migrate);
     GuardedConnect(OkBtn, &QPushButton::clicked, this, &TDBConfigFrm::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &TDBConfigFrm::reject);
 
@@ -159,20 +170,55 @@ void TDBConfigFrm::browse() {
     if (!file.isEmpty()) edtFile->setText(file);
 }
 
-void TDBConfigFrm::accept() {
+std::optional<int> TDBConfigFrm::typedPort() const {
     bool ok = false;
-    const int port = edtPort->text().trimmed().toInt(&ok);
-    if (!ok) {
-        // Nothing is saved; the window stays open to correct the port.
-        ShowError(QStringLiteral("'%1' is not a valid integer value").arg(edtPort->text()));
-        edtPort->setFocus();
-        edtPort->selectAll();
+    const int value = edtPort->text().trimmed().toInt(&ok);
+    if (ok && value >= 1 && value <= 65535) return value;
+    return std::nullopt;
+}
+
+std::optional<int> TDBConfigFrm::checkedPort() {
+    if (const std::optional<int> value = typedPort()) return value;
+    // The server page shows the field to correct.
+    cbProvider->setCurrentIndex(TConfiger::pvServer);
+    ShowError(
+        QStringLiteral("端口 \"%1\" 不是有效的端口号, 请输入 1 到 65535 之间的整数.").arg(edtPort->text()));
+    edtPort->setFocus();
+    edtPort->selectAll();
+    return std::nullopt;
+}
+
+void TDBConfigFrm::migrate() {
+    const std::optional<int> serverPort = checkedPort();
+    if (!serverPort) return;
+    TConfiger file = configer_;
+    file.jetfile = edtFile->text();
+    const QString source =
+        chkDefault->isChecked() ? TConfiger::DefaultConnectionString() : file.FileConnectionString();
+    if (!MigrateFileDatabase(source,
+                             {edtServer->text().trimmed(), *serverPort, edtDatabase->text().trimmed(),
+                              edtUser->text().trimmed(), edtPassword->text()},
+                             this))
+        return;
+    // cfg.ini now names the server: the window shows it and the next attempt connects there.
+    configer_.LoadSettings();
+    Fill();
+    accept();
+}
+
+void TDBConfigFrm::accept() {
+    // Nothing is saved while the server's port is wrong; the window stays open to correct it. For
+    // the other providers the port takes no part, and a wrong one keeps the stored value.
+    std::optional<int> port = typedPort();
+    if (!port && cbProvider->currentIndex() == TConfiger::pvServer) {
+        checkedPort();
         return;
     }
+    if (!port) port = configer_.mssqlPort;
     TConfiger& c = configer_;
     c.providerIdx = cbProvider->currentIndex();
     c.mssqlServer = edtServer->text();
-    c.mssqlPort = port;
+    c.mssqlPort = *port;
     c.mssqlDb = edtDatabase->text();
     c.mssqlUser = edtUser->text();
     c.mssqlPw = edtPassword->text();
@@ -194,11 +240,9 @@ bool ConnectWithSettingsWindow() {
     std::optional<TBusyCursor> busy(std::in_place);
     return ConnectAtStartup(configer, [&window, &busy](TConfiger&) {
         busy.reset();
-        // The splash window would cover the connection window; it comes back for the next try.
-        TSplashFrm* splash = TSplashFrm::Instance();
-        if (splash) splash->hide();
+        // The splash steps aside for the window; the hint of the next try brings it back.
         const bool ok = window.exec() == QDialog::Accepted;
-        if (splash) splash->show();
+        if (ok) ShowSplashHint(QStringLiteral("正在连接数据库,请稍候..."));
         busy.emplace();
         return ok;
     });

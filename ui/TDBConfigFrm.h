@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "widgets/TaFrm.h"
 
 class TConfiger;
@@ -10,7 +12,8 @@ class QPushButton;
 class QStackedWidget;
 
 // The connection window: shown after a failed connection, it edits the connection settings of a
-// TConfiger (server, SQLite file, DIP) and saves them with OK.
+// TConfiger (server, SQLite file, DIP) and saves them with OK. It also moves the file's library
+// to the server in one step.
 class TDBConfigFrm : public TaFrm {
     Q_OBJECT
 public:
@@ -35,12 +38,19 @@ public:
     QLineEdit* edtJetPassword;
     QLineEdit* edtDipUrl;
     QLineEdit* edtDipUser;
+    QPushButton* MigrateBtn;
     QPushButton* OkBtn;
     QPushButton* CancelBtn;
 
 private:
     void applyDefaultState();
     void browse();
+    // "迁移到服务器...": the file page's database to the server page's server.
+    void migrate();
+    // The server page's port: none when the field holds no port number; checkedPort then says so
+    // and shows the field.
+    std::optional<int> typedPort() const;
+    std::optional<int> checkedPort();
     TConfiger& configer_;
 };
 

@@ -48,13 +48,27 @@ TSplashFrm::TSplashFrm(QWidget* parent)
     qApp->installEventFilter(this);
 }
 
+namespace {
+
+// A window the operator has to see: a message box, a dialog, the connection or the help window.
+bool isOperatorWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+}  // namespace
+
 bool TSplashFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = w->windowType();
-        if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) hide();
-    }
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        isOperatorWindow(static_cast<QWidget*>(watched)))
+        hide();
     return QWidget::eventFilter(watched, event);
+}
+
+bool TSplashFrm::OtherWindowOpen() const {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && isOperatorWindow(w)) return true;
+    return false;
 }
 
 TSplashFrm::~TSplashFrm() {
@@ -72,6 +86,6 @@ TSplashFrm* TSplashFrm::Instance() {
 void ShowSplashHint(const QString& text) {
     if (!gSplash) return;
     gSplash->hint_->setText(text.isEmpty() ? gSplash->hint_->text() + u'.' : text);
-    if (!gSplash->isVisible()) gSplash->show();
+    if (!gSplash->isVisible() && !gSplash->OtherWindowOpen()) gSplash->show();
     gSplash->hint_->repaint();
 }

@@ -28,17 +28,10 @@ Tmall::~Tmall() {
 
 namespace {
 
-// A start-up step inside the one handler. The splash window stays on top of everything, so it
-// goes before a failure's message is shown.
+// A start-up step inside the one handler: a failure shows its message (the splash steps aside
+// for it) and ends the run.
 bool startupStep(const std::function<void()>& step) {
-    return Guarded([&] {
-        try {
-            step();
-        } catch (...) {
-            delete TSplashFrm::Instance();
-            throw;
-        }
-    });
+    return Guarded(step);
 }
 
 }  // namespace

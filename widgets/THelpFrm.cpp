@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "widgets/TDesktop.h"
+
 namespace {
 QPointer<THelpFrm> gHelp;
 }
@@ -19,7 +21,14 @@ THelpFrm::THelpFrm(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    browser_->setOpenExternalLinks(true);
+    // Pages of the help follow each other here; web addresses and files go to the desktop.
+    browser_->setOpenLinks(false);
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.isRelative() || url.scheme() == QLatin1String("qrc"))
+            browser_->setSource(url);
+        else
+            OpenWithDesktop(url);
+    });
     resize(720, 560);
 }
 

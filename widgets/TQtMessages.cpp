@@ -9,8 +9,6 @@
 TMsgResult TQtMessages::ShowMessage(TMsgKind kind, TMsgButtons buttons, const QString& text,
                                     const QString& title) {
     QMessageBox box(QApplication::activeWindow());
-    // A box is never hidden behind a window that stays on top (the splash during start-up).
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Boxes without a title of their own carry the program's title.
     box.setWindowTitle(!title.isEmpty()      ? title
                        : !AppTitle.isEmpty() ? AppTitle

@@ -55,7 +55,9 @@ void TaFrm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         // A field the window chose stays; otherwise typing goes to the first field.
         QWidget* focus = focusWidget();
-        if (!focus || qobject_cast<QAbstractButton*>(focus))
+        if (openingControl_)
+            openingControl_->setFocus(Qt::OtherFocusReason);
+        else if (!focus || qobject_cast<QAbstractButton*>(focus))
             if (QWidget* first = FirstField(this)) first->setFocus(Qt::OtherFocusReason);
     }
     QScreen* screen = this->screen();

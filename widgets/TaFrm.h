@@ -21,6 +21,9 @@ public:
 
     void SetPosition(TPosition position) { position_ = position; }
     void SetEnterMovesFocus(bool on) { enterMovesFocus_ = on; }
+    // The control the window opens on instead of its first field: for a window with nothing to
+    // type into, whose first field would be a switch (the tips' "show at start") or a link.
+    void SetOpeningControl(QWidget* control) { openingControl_ = control; }
 
     // Where a window of the given size goes for a pointer position on a screen of the given size.
     static QPoint PointerPlacement(const QPoint& pointer, const QSize& window, const QSize& screen);
@@ -32,5 +35,6 @@ protected:
 
 private:
     TPosition position_ = poMousePointer;
+    QWidget* openingControl_ = nullptr;
     bool enterMovesFocus_ = false;
 };

@@ -74,4 +74,24 @@ void SmallLibrary(TDatabase& db) {
     tx.Commit();
 }
 
+HeldValues::HeldValues() {
+    gKeyValue2 = &settings;
+    gCompany = &company;
+}
+
+HeldValues::~HeldValues() {
+    gKeyValue2 = nullptr;
+    gCompany = nullptr;
+    BookFineRate = book;
+    JourFineRate = journal;
+}
+
+void HeldValues::Store(const QString& companyName, double bookRate) {
+    gCompany->CompanyName = companyName;
+    gCompany->SaveCompany();
+    gCompany->LoadCompany();
+    gKeyValue2->SetFloat(TKeyValue2::kBookFineRate, bookRate);
+    LoadFineRates();
+}
+
 }  // namespace maintfix

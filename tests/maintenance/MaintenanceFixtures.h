@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "admin/TCompany.h"
+#include "admin/TKeyValue2.h"
+
 class TDatabase;
 
 namespace maintfix {
@@ -13,5 +16,16 @@ QStringList Snapshot(TDatabase& db);
 // A small library: readers, books, journals, loans (some still out), fines, charges, a write-off
 // with its fine, a photo, a tool and a report layout, with counters that agree with the loans.
 void SmallLibrary(TDatabase& db);
+
+// The process-wide settings, company and fine rates for one test, put back after.
+struct HeldValues {
+    TKeyValue2 settings;
+    TCompany company;
+    double book = BookFineRate, journal = JourFineRate;
+    HeldValues();
+    ~HeldValues();
+    // Stores the company name and the book fine rate and reads them back as the program holds them.
+    void Store(const QString& companyName, double bookRate);
+};
 
 }  // namespace maintfix

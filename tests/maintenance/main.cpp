@@ -7,5 +7,7 @@ QObject* makeClearingTests();
 QObject* makeToolsTests();
 QObject* makeExtrasTests();
 QObject* makeMigrationTests();
+QObject* makeWindowTests();
 
-LBSYS_TEST_MAIN(makeBackupTests, makeClearingTests, makeToolsTests, makeExtrasTests, makeMigrationTests)
+LBSYS_TEST_MAIN(makeBackupTests, makeClearingTests, makeToolsTests, makeExtrasTests, makeMigrationTests,
+                makeWindowTests)

@@ -6,11 +6,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "admin/TOperatorSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TMessages.h"
 #include "core/TSchema.h"
 #include "maintenance/TBackup.h"
+#include "maintenance/TFrmBackup.h"
 #include "tests/maintenance/MaintenanceFixtures.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;
@@ -31,6 +35,15 @@ void addReader(TDatabase& db, int id) {
         QStringLiteral("insert into readers(Id, Code, Name, KindId) values (:Id, :Code, '新读者', 1)"),
         {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), QStringLiteral("N%1").arg(id))});
 }
+
+// The backup window with its file dialog answered.
+class RestoringWindow : public TFrmBackup {
+public:
+    QString file;
+
+protected:
+    QString AskRestoreFile(const QString&) override { return file; }
+};
 
 }  // namespace
 
@@ -219,6 +232,56 @@ private slots:
             TBackup::AutoBackup(*gDatabase, QDateTime(day, QTime(18, 0)));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
         }
+    }
+
+    // After a restore nothing read from the replaced database stays in use: the settings and fine
+    // rates, the company details, the operator's rights, and the window's own plan and folder.
+    void restoreReloadsHeldValues() {
+        TestDatabase db;
+        maintfix::HeldValues held;
+        TOperatorSet operators;
+        operators.InsertOperator({.LoginId = QStringLiteral("amy"), .Rights = QStringLiteral(",10005,")});
+        testsupport::TOperatorScope login(QStringLiteral("amy"));
+        QVERIFY(gOperator->LoadOperator(QStringLiteral("amy")));
+        held.Store(QStringLiteral("甲城图书馆"), 0.3);
+        TBackup::Save(*gDatabase, {TBackup::bpEveryExit, QStringLiteral("/srv/a/"), 0});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("held.bak"));
+        TBackup::BackupTo(*gDatabase, file);
+
+        held.Store(QStringLiteral("乙城图书馆"), 0.9);
+        TBackup::Save(*gDatabase, {TBackup::bpMonday, QStringLiteral("/srv/b/"), 3});
+        gDatabase->ExecuteSql(
+            QStringLiteral("update operator set Rights=',10005,10002,' where LoginId='amy'"));
+        QVERIFY(gOperator->LoadOperator(QStringLiteral("amy")));
+        RestoringWindow window;
+        window.file = file;
+        window.SetSettings(TBackup::Load(*gDatabase));
+        {
+            TRecordingMessages boxes;
+            window.Restore();
+            QCOMPARE(boxes.Texts().last(), QStringLiteral("\r\n恢复操作执行成功!\t"));
+        }
+        QCOMPARE(gCompany->CompanyName, QStringLiteral("甲城图书馆"));
+        QCOMPARE(BookFineRate, 0.3);
+        QCOMPARE(gKeyValue2->GetFloat(TKeyValue2::kBookFineRate), 0.3);
+        QCOMPARE(gOperator->Rights, QStringLiteral(",10005,"));
+        QVERIFY(!gOperator->HasRight(rtPrint));
+        QCOMPARE(window.Settings().typeId, int(TBackup::bpEveryExit));
+        QCOMPARE(window.Settings().backDir, QStringLiteral("/srv/a/"));
+        QCOMPARE(window.Settings().keep, 0);
+
+        // An operator who is not in the restored database keeps no right.
+        operators.InsertOperator({.LoginId = QStringLiteral("bob"), .Rights = QStringLiteral(",10005,")});
+        QVERIFY(gOperator->LoadOperator(QStringLiteral("bob")));
+        {
+            TRecordingMessages boxes;
+            window.Restore();
+            QVERIFY2(boxes.Texts().last().contains(QStringLiteral("没有当前操作员 bob")),
+                     qPrintable(boxes.Texts().join(u'|')));
+        }
+        QCOMPARE(gOperator->LoginId, QStringLiteral("bob"));
+        QVERIFY(!gOperator->HasRight(rtBackup));
     }
 
     void autoBackupKeepsNewest() {

@@ -9,7 +9,9 @@
 #include "core/TConfiger.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TEngine.h"
 #include "core/TSchema.h"
+#include "maintenance/TMigrateFrm.h"
 #include "maintenance/TMigration.h"
 #include "tests/maintenance/MaintenanceFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -103,6 +105,20 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("publishers")), qPrintable(e.message()));
         }
         QCOMPARE(maintfix::Snapshot(*gDatabase), before);
+    }
+
+    // The window's server data reach the connection string unchanged, whatever they hold.
+    void windowKeepsServerDataIntact() {
+        TestDatabase db;
+        TMigrateFrm frm(*gDatabase);
+        frm.SetServer(QStringLiteral("db.example"), 5433, QStringLiteral("图书馆"),
+                      QStringLiteral("lib user"), QStringLiteral("p;w=\"1'"));
+        const TConnectionParams p = TConnectionParams::Parse(frm.ConnectionString());
+        QCOMPARE(p.dataSource, QStringLiteral("db.example"));
+        QCOMPARE(p.port, 5433);
+        QCOMPARE(p.database, QStringLiteral("图书馆"));
+        QCOMPARE(p.user, QStringLiteral("lib user"));
+        QCOMPARE(p.password, QStringLiteral("p;w=\"1'"));
     }
 
     void configurationSwitchesToServer() {

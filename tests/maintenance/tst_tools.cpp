@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
@@ -14,6 +15,7 @@
 #include "maintenance/TToolsFrm.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/TActions.h"
+#include "widgets/TDesktop.h"
 #include "widgets/TzxEdit.h"
 
 using testsupport::TestDatabase;
@@ -98,6 +100,45 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll().trimmed(), QByteArray("2:one:two words"));
         Q_UNUSED(id);
+    }
+
+    // Web links and documents go to the desktop's programs; one that nothing opens is reported.
+    void linksAndDocumentsOpenOnTheDesktop_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web link") << "IEXPLORE.EXE"
+                                  << "http://a.example/x" << true;
+        QTest::newRow("document") << "notes.txt"
+                                  << "" << true;
+        QTest::newRow("web link without browser") << "IEXPLORE.EXE"
+                                                  << "http://a.example/x" << false;
+    }
+    void linksAndDocumentsOpenOnTheDesktop() {
+        QFETCH(QString, file);
+        QFETCH(QString, parameters);
+        QFETCH(bool, opens);
+        TestDatabase db;
+        QTemporaryDir dir;
+        const QString path = file == TLink::kWebLink ? file : dir.filePath(file);
+        if (path != file) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        addTool(QStringLiteral("工具"), path, parameters);
+        QList<QUrl> asked;
+        SetDesktopOpenHook([&](const QUrl& url) {
+            asked << url;
+            return opens;
+        });
+        struct Restore {
+            ~Restore() { SetDesktopOpenHook(nullptr); }
+        } restore;
+        TRecordingMessages boxes;
+        ToolsMenuEntries().at(0).run();
+        QCOMPARE(asked, QList<QUrl>{path == file ? QUrl(parameters) : QUrl::fromLocalFile(path)});
+        QCOMPARE(boxes.Texts().size(), opens ? 0 : 1);
+        if (!opens) QVERIFY(boxes.Texts()[0].contains(QStringLiteral("无法打开工具 \"工具\"")));
     }
 
     void editorChecks_data() {

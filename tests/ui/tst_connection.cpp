@@ -14,10 +14,13 @@
 #include "core/TDatabase.h"
 #include "core/TEngine.h"
 #include "core/TMessages.h"
+#include "core/TSchema.h"
 #include "core/TScramble.h"
 #include "core/TSqlFormat.h"
+#include "maintenance/TMigrateFrm.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowChecks.h"
 #include "ui/TDBConfigFrm.h"
 
 using testsupport::As;
@@ -368,7 +371,15 @@ private slots:
         QVERIFY(!gDatabase->Engine()->TableExists(QStringLiteral("readers")));
     }
 
+    void portMustBeANumber_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("letters") << "54x";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-5432";
+        QTest::newRow("above the last port") << "65536";
+    }
     void portMustBeANumber() {
+        QFETCH(QString, port);
         TConfiger c;
         c.providerIdx = TConfiger::pvServer;
         c.mssqlServer = QStringLiteral("before");
@@ -378,10 +389,13 @@ private slots:
         QCOMPARE(window.pages->currentIndex(), 0);
         QCOMPARE(window.edtPort->text(), QStringLiteral("5432"));
         window.edtServer->setText(QStringLiteral("after"));
-        window.edtPort->setText(QStringLiteral("54x"));
+        window.edtPort->setText(port);
         window.show();
         window.OkBtn->click();
-        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("'54x' is not a valid integer value")});
+        QCOMPARE(
+            messages.Texts(),
+            QStringList{
+                QStringLiteral("端口 \"%1\" 不是有效的端口号, 请输入 1 到 65535 之间的整数.").arg(port)});
         QVERIFY(window.isVisible());
         QCOMPARE(TConfiger().mssqlServer, QStringLiteral("before"));
         window.edtPort->setText(QStringLiteral("5433"));
@@ -389,6 +403,102 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(TConfiger().mssqlServer, QStringLiteral("after"));
         QCOMPARE(TConfiger().mssqlPort, 5433);
+
+        // For a file the port takes no part: a wrong one is not asked about and the stored one stays.
+        TDBConfigFrm again(c);
+        again.cbProvider->setCurrentIndex(TConfiger::pvFile);
+        again.edtPort->setText(port);
+        again.show();
+        again.OkBtn->click();
+        QVERIFY(!again.isVisible());
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(TConfiger().providerIdx, int(TConfiger::pvFile));
+        QCOMPARE(TConfiger().mssqlPort, 5433);
+    }
+
+    // Every field of the three pages is named by its label, the provider list included.
+    void everyFieldHasItsLabel() {
+        TConfiger c;
+        TDBConfigFrm window(c);
+        QCOMPARE(testsupport::FieldsWithoutLabel(&window), QStringList());
+    }
+
+    // "迁移到服务器..." moves the file page's library to the server page's empty database; the window
+    // then closes with the server's settings stored, so the next attempt connects there.
+    void migrateFromTheWindow() {
+        const QString file = TConfiger::DataFolder() + QStringLiteral("/library.db");
+        QFile::remove(file);
+        {
+            TDatabase library;
+            library.Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file));
+            TSchema::Prepare(library);
+            library.ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (7, '城南出版社')"));
+        }
+        TConfiger c;
+        c.providerIdx = TConfiger::pvServer;
+        c.defaultCon = false;
+        c.jetfile = file;
+        c.SaveSettings();
+        TDBConfigFrm window(c);
+        window.show();
+        {
+            // A file that is missing or not a library of this system is refused before anything starts.
+            const QString foreign = TConfiger::DataFolder() + QStringLiteral("/foreign.db");
+            QFile::remove(foreign);
+            {
+                TDatabase other;
+                other.Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(foreign));
+                other.ExecuteSql(QStringLiteral("create table notes(Id integer)"));
+            }
+            TRecordingMessages messages;
+            for (const QString& source : {file + QStringLiteral(".missing"), foreign}) {
+                window.edtFile->setText(source);
+                window.MigrateBtn->click();
+            }
+            QCOMPARE(messages.Texts().size(), 2);
+            QVERIFY2(messages.Texts()[0].contains(QStringLiteral("找不到要迁移的数据库文件")),
+                     qPrintable(messages.Texts()[0]));
+            QVERIFY2(messages.Texts()[1].contains(QStringLiteral("不能迁移")),
+                     qPrintable(messages.Texts()[1]));
+            QVERIFY(!QFile::exists(file + QStringLiteral(".missing")));
+            QVERIFY(window.isVisible());
+            window.edtFile->setText(file);
+        }
+        // The move itself needs a server.
+        if (!testsupport::IsPg()) return;
+        const TConnectionParams server = TConnectionParams::Parse(qEnvironmentVariable("LBSYS_TEST_PG"));
+        const QString name = QStringLiteral("moved_%1").arg(QCoreApplication::applicationPid());
+        TDatabase admin;
+        admin.Open(qEnvironmentVariable("LBSYS_TEST_PG"));
+        admin.ExecuteSql(QStringLiteral("drop database if exists %1").arg(name));
+        admin.ExecuteSql(QStringLiteral("create database %1").arg(name));
+        struct DropAfter {
+            TDatabase& admin;
+            QString name;
+            ~DropAfter() {
+                admin.ExecuteSql(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+            }
+        } dropAfter{admin, name};
+        window.edtServer->setText(server.dataSource);
+        window.edtPort->setText(QString::number(server.port));
+        window.edtDatabase->setText(name);
+        window.edtUser->setText(server.user);
+        window.edtPassword->setText(server.password);
+        TRecordingMessages messages;
+        ModalScript script{[](QDialog* d) { As<TMigrateFrm>(d)->OkBtn()->click(); }};
+        window.MigrateBtn->click();
+        QCOMPARE(script.Handled(), 1);
+        QVERIFY2(messages.Texts().size() == 1 && messages.Texts()[0].contains(QStringLiteral("迁移完成")),
+                 qPrintable(messages.Texts().join(u'|')));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        const TConfiger stored;
+        QCOMPARE(stored.providerIdx, int(TConfiger::pvServer));
+        QCOMPARE(stored.mssqlDb, name);
+        TDatabase moved;
+        moved.Open(TConfiger().GetConnectionString());
+        QCOMPARE(moved.Value(QStringLiteral("select Name from publishers where Id=7")).toString(),
+                 QStringLiteral("城南出版社"));
     }
 
     void providerChoosesThePage() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -24,6 +25,7 @@
 #include "ui/admin/TOperatorEditorFrm.h"
 #include "ui/admin/TSysEditFrm.h"
 #include "widgets/TDesktop.h"
+#include "widgets/THelpFrm.h"
 #include "widgets/TaFrm.h"
 
 using testsupport::TestDatabase;
@@ -80,8 +82,8 @@ private slots:
             QCOMPARE(focus->palette().color(QPalette::Base), QColor(0, 255, 255));
     }
 
-    // A message shown while the splash is up is never behind it; the next hint brings the splash
-    // back.
+    // A message or window shown while the splash is up is never behind it; the next hint brings
+    // the splash back only once no such window is open.
     void splashStepsAsideForMessages() {
         TSplashFrm splash;
         splash.show();
@@ -96,6 +98,16 @@ private slots:
         box.exec();
         QVERIFY(splashHiddenDuringBox);
         ShowSplashHint(QStringLiteral("正在创建公共对象,请稍候..."));
+        QVERIFY(splash.isVisible());
+
+        ShowHelpTopic(QStringLiteral("Tips"));
+        QPointer<THelpFrm> help = THelpFrm::Instance();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(!splash.isVisible());
+        ShowSplashHint(QString());
+        QVERIFY(!splash.isVisible());
+        help->close();
+        ShowSplashHint(QString());
         QVERIFY(splash.isVisible());
     }
 
