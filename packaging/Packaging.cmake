@@ -1,4 +1,4 @@
-# Installation and the Debian package (cpack -G DEB in the build folder, or scripts/package.sh).
+# Installation and the Debian package (scripts/package.sh; packaging/README.md says how to install it).
 # The program and its read-me files go to lib/lbsys (the program opens readme.txt beside itself),
 # a small launcher to bin, the desktop entry to the Office menu with the program's icon.
 include(GNUInstallDirs)
