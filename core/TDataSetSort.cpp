@@ -10,8 +10,8 @@ using namespace dsstore;
 
 namespace dsstore {
 
-// Text order of the local sort and of filter comparisons: bytes of UTF-8 (code point order),
-// ASCII letters without regard to case.
+// Text order of filter comparisons (the local sort orders texts through textorder): bytes of
+// UTF-8 (code point order), ASCII letters without regard to case.
 int compareText(const char* a, size_t an, const char* b, size_t bn) {
     // Equal texts are common in a sort (a publisher, a department); the byte comparison is fast.
     if (an == bn && std::memcmp(a, b, an) == 0) return 0;
@@ -113,9 +113,7 @@ void TDataSet::computeOrder(int keepPhysical) {
         // Stable, so rows with equal keys keep the loaded order.
         struct Entry {
             int row;
-            quint32 len;
-            const char* text;  // text keys; null for a null text
-            double num;        // number keys (integers and dates fit a double's precision here)
+            double num;  // number keys (integers and dates fit a double's precision), text ranks
             bool null;
         };
         const auto [c0, desc0] = d->sortKeys.front();
@@ -128,8 +126,6 @@ void TDataSet::computeOrder(int keepPhysical) {
             for (size_t i = 0; i < entries.size(); ++i) {
                 Entry& e = entries[i];
                 e.row = d->order[i];
-                e.text = nullptr;
-                e.len = 0;
                 e.num = 0;
                 e.null = false;
                 if (col.store == Store::Int) {
