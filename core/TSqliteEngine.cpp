@@ -445,6 +445,35 @@ struct FileDb {
     sqlite3* db = nullptr;
     ~FileDb() { sqlite3_close(db); }
     QString error() const { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+    void openReadOnly(const QString& file) {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            throw backupError(QStringLiteral("无法打开文件: %1").arg(error()));
+    }
+    // The first column of every row the statement returns, as text.
+    QStringList rows(const char* sql) {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(error()));
+        StmtGuard g{st};
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE) throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(error()));
+        return out;
+    }
+    // quick_check reads every page and record (a few seconds for a large library); the full
+    // integrity check also compares every index with its table, which takes a minute or more, so
+    // it runs only where it guards the live data: before a restore.
+    void check(bool full) {
+        if (full) rows("pragma cache_size=-131072");  // the full check is several times faster with room
+        const QStringList check = rows(full ? "pragma integrity_check" : "pragma quick_check");
+        if (check != QStringList{QStringLiteral("ok")})
+            throw backupError(
+                QStringLiteral("文件已损坏, 完整性检查未通过: %1").arg(check.mid(0, 3).join(u' ')));
+    }
 };
 
 // Replaces target by source in one step (rename within one folder), so that a reader of target
@@ -501,28 +530,12 @@ void TSqliteEngine::BackupTo(const QString& file) {
 TEngine::TBackupContents TSqliteEngine::ReadBackup(const QString& file) {
     if (!QFileInfo(file).isFile()) throw backupError(QStringLiteral("找不到文件 %1.").arg(file));
     FileDb f;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &f.db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        throw backupError(QStringLiteral("无法打开文件: %1").arg(f.error()));
-    auto rows = [&](const char* sql) {
-        QStringList out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(f.db, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(f.error()));
-        StmtGuard g{st};
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (rc != SQLITE_DONE) throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(f.error()));
-        return out;
-    };
+    f.openReadOnly(file);
     TBackupContents c;
-    c.tables = rows("select name from sqlite_master where type='table'");
-    const QStringList check = rows("pragma integrity_check");
-    if (check != QStringList{QStringLiteral("ok")})
-        throw backupError(QStringLiteral("文件已损坏, 完整性检查未通过: %1").arg(check.mid(0, 3).join(u' ')));
+    c.tables = f.rows("select name from sqlite_master where type='table'");
+    f.check(false);
     if (c.tables.contains(QStringLiteral("schemaversion"), Qt::CaseInsensitive)) {
-        const QStringList v = rows("select Version from schemaversion where Id=1");
+        const QStringList v = f.rows("select Version from schemaversion where Id=1");
         c.version = v.isEmpty() ? 0 : v.first().toInt();
     }
     return c;
@@ -539,6 +552,16 @@ void TSqliteEngine::RestoreFrom(const QString& file) {
     if (!QFile::copy(file, incoming)) {
         removeDatabaseFiles(incoming);
         throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
+    }
+    // The copy that would become the database is checked in full (indexes against their tables)
+    // while the current database is still open and untouched.
+    try {
+        FileDb f;
+        f.openReadOnly(incoming);
+        f.check(true);
+    } catch (const TDbError& e) {
+        removeDatabaseFiles(incoming);
+        throw backupError(QStringLiteral("该文件不能用于恢复: %1").arg(e.message()));
     }
     Close();
     // Closing the last connection folds the write-ahead log into the file and removes the log;

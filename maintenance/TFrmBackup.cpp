@@ -19,6 +19,7 @@
 #include "core/TDbError.h"
 #include "core/TMessages.h"
 #include "maintenance/TDirPickerFrm.h"
+#include "widgets/TBusyWork.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
 
@@ -149,7 +150,9 @@ void TFrmBackup::Backup() {
     const QString file = AskBackupFile(edtBackDir1_->text());
     if (file.isEmpty()) return;
     try {
-        TBackup::BackupTo(*gDatabase, file);
+        RunWithProgress(this, QStringLiteral("备份"),
+                        QStringLiteral("正在备份数据库并检查备份文件, 请稍候..."),
+                        [&] { TBackup::BackupTo(*gDatabase, file); });
     } catch (const TDbError& e) {
         ShowInfo(e.message());
         return;
@@ -164,7 +167,9 @@ void TFrmBackup::Restore() {
                    QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t")) != TMsgResult::Ok)
         return;
     try {
-        TBackup::RestoreFrom(*gDatabase, file);
+        RunWithProgress(this, QStringLiteral("恢复"),
+                        QStringLiteral("正在检查备份文件并恢复数据库, 请稍候..."),
+                        [&] { TBackup::RestoreFrom(*gDatabase, file); });
     } catch (const TDbError& e) {
         ShowInfo(e.message());
         return;
@@ -189,7 +194,9 @@ void ShowBackupSettings() {
 void RunAutoBackup() {
     if (!gDatabase || !gDatabase->Connected()) return;
     try {
-        TBackup::AutoBackup(*gDatabase, QDateTime::currentDateTime());
+        const QDateTime now = QDateTime::currentDateTime();
+        RunWithProgress(nullptr, QStringLiteral("自动备份"), QStringLiteral("正在自动备份数据库, 请稍候..."),
+                        [&] { TBackup::AutoBackup(*gDatabase, now); });
     } catch (const TDbError& e) {
         ShowInfo(e.message());
     }

@@ -114,6 +114,10 @@ private slots:
                                  << "不是本系统的数据库备份";
         QTest::newRow("newer") << "newer"
                                << "比本程序";
+        // An index that no longer matches its table passes the quick check made after every backup;
+        // the full check before a restore finds it.
+        QTest::newRow("index") << "index"
+                               << "完整性检查未通过";
     }
 
     void badFilesAreRefused() {
@@ -154,6 +158,19 @@ private slots:
             gDatabase->Engine()->BackupTo(file);
             gDatabase->ExecuteSql(QStringLiteral("update schemaversion set Version=:V"),
                                   {DBParam(QStringLiteral("V"), TSchema::CurrentVersion())});
+        }
+        if (kind == QLatin1String("index")) {
+            if (gDatabase->Engine()->IsServer()) QSKIP("the server's dump has no index pages to damage");
+            TBackup::BackupTo(*gDatabase, file);
+            TDatabase copy;
+            copy.Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file));
+            copy.ExecuteSql(QStringLiteral("create index ix_damaged on readers(Name)"));
+            copy.ExecuteSql(QStringLiteral("pragma writable_schema=1"));
+            copy.ExecuteSql(
+                QStringLiteral("update sqlite_master set sql='create index ix_damaged on readers(Code)' "
+                               "where name='ix_damaged'"));
+            copy.SetConnected(false);
+            QVERIFY(TBackup::CheckFile(*gDatabase, file).isEmpty());
         }
         const QStringList before = maintfix::Snapshot(*gDatabase);
         const QString error = restoreError(file);
