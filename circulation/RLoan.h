@@ -17,6 +17,7 @@ struct RLoanItem {
     QString Appendix;
     QString Publisher;
     QString YearNo;
+    int QtyLib = 0;  // copies on the shelf
 };
 
 // One book loan to be written. Dates carry no time of day.

@@ -62,9 +62,5 @@ RBookLoanXs TBookLoanSet::CollectLoans() const {
 }
 
 bool TBookLoanSet::SaveLoans(const RBookLoanXs& loans, QString* message, TDatabase& db) {
-    std::vector<desk::TLoanRow> rows;
-    rows.reserve(loans.size());
-    for (const RBookLoanX& x : loans)
-        rows.push_back({x.LoanDate, x.ReaderId, x.BookId, x.Loanman, x.ShldretDate});
-    return desk::SaveLoanRows(desk::TItemKind::Book, rows, message, db);
+    return desk::SaveLoanRows(desk::TItemKind::Book, desk::LoanRowsOf(loans), message, db);
 }

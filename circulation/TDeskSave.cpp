@@ -56,7 +56,11 @@ bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(
     }
 }
 
-bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* message, TDatabase& db) {
+namespace {
+
+// Writes the loans of one kind after the last loan id, moving it on; false with the message at
+// the first statement that does not touch exactly one row.
+bool lendRows(TItemKind kind, const std::vector<TLoanRow>& rows, int* lastId, QString* msg, TDatabase& db) {
     const bool book = kind == TItemKind::Book;
     const QString insertSql =
         book ? QStringLiteral(
@@ -72,29 +76,60 @@ bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* me
             "Id=:Id and QtyLib>0")
             .arg(book ? QStringLiteral("books") : QStringLiteral("journals"));
     const QString itemParam = book ? QStringLiteral("BookId") : QStringLiteral("JourId");
+    for (const TLoanRow& r : rows) {
+        ++*lastId;
+        if (db.ExecuteSql(insertSql,
+                          {DBParam(QStringLiteral("LoanDate"), dateValue(r.LoanDate)),
+                           DBParam(QStringLiteral("ReaderId"), r.ReaderId), DBParam(itemParam, r.ItemId),
+                           DBParam(QStringLiteral("Loanman"), r.Loanman),
+                           DBParam(QStringLiteral("ShldretDate"), dateValue(r.ShldretDate)),
+                           DBParam(QStringLiteral("Id"), *lastId)}) != 1) {
+            *msg = QStringLiteral("\r\n %1借出保存失败!\t").arg(word(kind));
+            return false;
+        }
+        if (db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) != 1) {
+            *msg = QStringLiteral("\r\n %1数量更新失败!\t").arg(word(kind));
+            return false;
+        }
+        if (!TReaderSet::NoteLoan(r.ReaderId, db)) {
+            *msg = QStringLiteral("\r\n 读者 %1 数据更新失败!\t").arg(r.ReaderId);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TLoanRow> LoanRowsOf(const RBookLoanXs& loans) {
+    std::vector<TLoanRow> rows;
+    rows.reserve(loans.size());
+    for (const RBookLoanX& x : loans)
+        rows.push_back({x.LoanDate, x.ReaderId, x.BookId, x.Loanman, x.ShldretDate});
+    return rows;
+}
+
+std::vector<TLoanRow> LoanRowsOf(const RJourLoanEdits& loans) {
+    std::vector<TLoanRow> rows;
+    rows.reserve(loans.size());
+    for (const RJourLoanEdit& x : loans)
+        rows.push_back({x.LoanDate, x.ReaderId, x.JourId, x.Loanman, x.ShldretDate});
+    return rows;
+}
+
+bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* message, TDatabase& db) {
     return RunInTransaction(db, message, [&](QString* msg) {
         int lastId = db.NewKey(QStringLiteral("loans")) - 1;
-        for (const TLoanRow& r : rows) {
-            ++lastId;
-            if (db.ExecuteSql(insertSql,
-                              {DBParam(QStringLiteral("LoanDate"), dateValue(r.LoanDate)),
-                               DBParam(QStringLiteral("ReaderId"), r.ReaderId), DBParam(itemParam, r.ItemId),
-                               DBParam(QStringLiteral("Loanman"), r.Loanman),
-                               DBParam(QStringLiteral("ShldretDate"), dateValue(r.ShldretDate)),
-                               DBParam(QStringLiteral("Id"), lastId)}) != 1) {
-                *msg = QStringLiteral("\r\n %1借出保存失败!\t").arg(word(kind));
-                return false;
-            }
-            if (db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) != 1) {
-                *msg = QStringLiteral("\r\n %1数量更新失败!\t").arg(word(kind));
-                return false;
-            }
-            if (!TReaderSet::NoteLoan(r.ReaderId, db)) {
-                *msg = QStringLiteral("\r\n 读者 %1 数据更新失败!\t").arg(r.ReaderId);
-                return false;
-            }
-        }
-        return true;
+        return lendRows(kind, rows, &lastId, msg, db);
+    });
+}
+
+bool SaveLoanRows(const std::vector<TLoanRow>& books, const std::vector<TLoanRow>& journals, QString* message,
+                  TDatabase& db) {
+    return RunInTransaction(db, message, [&](QString* msg) {
+        int lastId = db.NewKey(QStringLiteral("loans")) - 1;
+        return lendRows(TItemKind::Book, books, &lastId, msg, db) &&
+               lendRows(TItemKind::Journal, journals, &lastId, msg, db);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "circulation/RLoan.h"
 #include "circulation/RReturn.h"
 
 class TDatabase;
@@ -29,10 +30,17 @@ struct TLoanRow {
     QDate ShldretDate;
 };
 
+// The pending loans of a list as the save writes them.
+std::vector<TLoanRow> LoanRowsOf(const RBookLoanXs& loans);
+std::vector<TLoanRow> LoanRowsOf(const RJourLoanEdits& loans);
+
 // Per item: the loan row under the largest loan id plus one, the item's counters (refused when
 // no copy is left on the shelf) and the reader's counters; stops at the first that does not
 // touch exactly one row.
 bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* message, TDatabase& db);
+// The loan desk's one click: the books, then the journals, in one transaction.
+bool SaveLoanRows(const std::vector<TLoanRow>& books, const std::vector<TLoanRow>& journals, QString* message,
+                  TDatabase& db);
 
 // Per item: the loan closed (only while it is still open), one fine for an overdue item (a
 // deposit-paid one taken from the deposit), the item's and the reader's counters moved back.

@@ -60,9 +60,5 @@ RJourLoanEdits TJourLoanSet::CollectLoans() const {
 }
 
 bool TJourLoanSet::SaveLoans(const RJourLoanEdits& loans, QString* message, TDatabase& db) {
-    std::vector<desk::TLoanRow> rows;
-    rows.reserve(loans.size());
-    for (const RJourLoanEdit& x : loans)
-        rows.push_back({x.LoanDate, x.ReaderId, x.JourId, x.Loanman, x.ShldretDate});
-    return desk::SaveLoanRows(desk::TItemKind::Journal, rows, message, db);
+    return desk::SaveLoanRows(desk::TItemKind::Journal, desk::LoanRowsOf(loans), message, db);
 }

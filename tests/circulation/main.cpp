@@ -6,5 +6,6 @@ QObject* makeLoanTests();
 QObject* makeReturnTests();
 QObject* makeRenewTests();
 QObject* makeLoanQueryTests();
+QObject* makeDeskWindowTests();
 
-LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests)
+LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests)

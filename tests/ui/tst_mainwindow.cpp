@@ -304,9 +304,9 @@ private slots:
         TRecordingMessages boxes;
         g.op.LoginId = QStringLiteral("sa");
         TmainFrm frm;
-        trigger(frm.Action("LoanAction1"));
+        trigger(frm.Action("JourLoanCountAction1"));
         trigger(frm.Action("BookLoanCountAction1"));
-        QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("\r\n\"图书期刊借阅\" 功能尚未提供.\t"),
+        QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("\r\n\"期刊借阅排名\" 功能尚未提供.\t"),
                                              QStringLiteral("\r\n\"图书借阅排名\" 功能尚未提供.\t")}));
         // No busy cursor is left behind.
         QVERIFY(!QApplication::overrideCursor());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "circulation/RLoan.h"
+#include "core/TDatabase.h"
+#include "holdings/RBook.h"
+#include "holdings/RJournal.h"
+#include "holdings/RReader.h"
+
+// The look-ups of the circulation desks: what the operator types or scans into a code field.
+namespace desk {
+
+// The reader whose code is the text, else the one whose pinyin initials are the text; true when
+// exactly one reader matched.
+bool FindReaderByCodeOrPing(const QString& text, RReader* reader, TDatabase& db = *gDatabase);
+// The book whose code is the text, else the one whose ISBN is; true when exactly one matched.
+bool FindBook(const QString& text, RLoanItem* book, TDatabase& db = *gDatabase);
+// The journal whose code is the text, else the one whose ISSN is; true when exactly one matched.
+bool FindJournal(const QString& text, RLoanItem* journal, TDatabase& db = *gDatabase);
+
+// A title chosen in the book or journal picker, as the loan desk lends it.
+RLoanItem LoanItemOf(const RBook& book);
+RLoanItem LoanItemOf(const RJournal& journal);
+
+}  // namespace desk

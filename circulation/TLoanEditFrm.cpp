@@ -1,0 +1,199 @@
+#include "circulation/TLoanEditFrm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "circulation/TBookLoanSet.h"
+#include "circulation/TDeskGrid.h"
+#include "circulation/TDeskLookup.h"
+#include "circulation/TDeskReaderPanel.h"
+#include "circulation/TDeskRows.h"
+#include "circulation/TDeskSave.h"
+#include "circulation/TJourLoanSet.h"
+#include "core/TDataSet.h"
+#include "core/TMessages.h"
+#include "grid/TDBGrid.h"
+#include "holdings/THoldingPickFrm.h"
+#include "holdings/TzxLookupEdit.h"
+#include "widgets/TGuard.h"
+#include "widgets/TzxDateTimePicker.h"
+#include "widgets/TzxEdit.h"
+
+namespace {
+
+// Rows of the pending list that lend the item already.
+int pendingCopies(TDataSet* rows, const QString& idColumn, int itemId) {
+    int n = 0;
+    desk::ForEachRow(rows, [&] { n += rows->FieldByName(idColumn)->AsInteger() == itemId; });
+    return n;
+}
+
+}  // namespace
+
+TLoanEditFrm::TLoanEditFrm(QWidget* owner)
+    : TWinFrm(owner), books_(new TBookLoanSet(this)), journals_(new TJourLoanSet(this)) {
+    setObjectName(QStringLiteral("LoanEditFrm"));
+    setWindowTitle(QStringLiteral("图书期刊借阅"));
+    edtLoandate1_ = new TzxDateTimePicker(this);
+    edtLoandate1_->setObjectName(QStringLiteral("edtLoandate1"));
+    edtLoandate1_->SetAsDate(QDate::currentDate());
+    reader_ = new TDeskReaderPanel(QStringLiteral("借阅日期"), edtLoandate1_, this);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(makePanel(false), QStringLiteral("图书借阅"));
+    tabs_->addTab(makePanel(true), QStringLiteral("期刊借阅"));
+    lastItem_ = new QLabel(this);
+    lastItem_->setObjectName(QStringLiteral("txtLastItem1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(reader_);
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(lastItem_);
+    resize(900, 600);
+
+    // After a reader is found the scanner goes on with the items of the tab in front.
+    reader_->OnReader = [this](const RReader&) {
+        (tabs_->currentIndex() == 0 ? edtBook1_ : edtJour1_)->setFocus();
+    };
+    GuardedConnect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (reader_->HasReader()) (index == 0 ? edtBook1_ : edtJour1_)->setFocus();
+    });
+    setTabOrder(reader_->ReaderEdit(), reader_->PickButton());
+    reader_->ReaderEdit()->setFocus();
+}
+
+TLoanEditFrm::~TLoanEditFrm() = default;
+
+void TLoanEditFrm::Open() {
+    auto* frm = new TLoanEditFrm;
+    frm->show();
+}
+
+QWidget* TLoanEditFrm::makePanel(bool journal) {
+    auto* panel = new QWidget(this);
+    TDBGrid* grid = journal ? desk::MakeGrid(panel, journals_->DataSet(), 1021, QStringLiteral("JourPrice"))
+                            : desk::MakeGrid(panel, books_->DataSet(), 1009, QStringLiteral("BookPrice"));
+    auto* label =
+        new QLabel(journal ? QStringLiteral("期刊编号/ISSN") : QStringLiteral("图书编号/ISBN号"), panel);
+    auto* edit = new TzxEdit(panel);
+    edit->setObjectName(journal ? QStringLiteral("edtJour1") : QStringLiteral("edtBook1"));
+    // Enter ends a scanned code: it adds the item and leaves the focus here for the next one.
+    edit->TabOnEnter = false;
+    label->setBuddy(edit);
+    QPushButton* pick = desk::MakeButton(panel, QStringLiteral("..."),
+                                         journal ? QStringLiteral("Button3") : QStringLiteral("Button2"));
+    pick->setFixedWidth(28);
+    QPushButton* lend =
+        desk::MakeButton(panel, journal ? QStringLiteral("借出期刊") : QStringLiteral("借出图书"),
+                         journal ? QStringLiteral("BitBtn3") : QStringLiteral("BitBtn1"));
+    QPushButton* close = desk::MakeButton(panel, journal ? QStringLiteral("关闭") : QStringLiteral("取消"),
+                                          journal ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn2"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(edit, 1);
+    row->addWidget(pick);
+    row->addStretch();
+    row->addWidget(lend);
+    row->addWidget(close);
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(grid, 1);
+    layout->addLayout(row);
+    if (journal) {
+        edtJour1_ = edit, button3_ = pick;
+        GuardedConnect(edit, &QLineEdit::returnPressed, this, [this] { AddJournal(); });
+        GuardedConnect(pick, &QPushButton::clicked, this, [this](bool) {
+            THoldingPickFrm::PickJournal(
+                [this](const RJournal& j) { return TakeJournal(desk::LoanItemOf(j)); }, this);
+            edtJour1_->setFocus();
+        });
+    } else {
+        edtBook1_ = edit, button2_ = pick;
+        GuardedConnect(edit, &QLineEdit::returnPressed, this, [this] { AddBook(); });
+        GuardedConnect(pick, &QPushButton::clicked, this, [this](bool) {
+            THoldingPickFrm::PickBook([this](const RBook& b) { return TakeBook(desk::LoanItemOf(b)); }, this);
+            edtBook1_->setFocus();
+        });
+    }
+    GuardedConnect(lend, &QPushButton::clicked, this, [this](bool) { Lend(); });
+    GuardedConnect(close, &QPushButton::clicked, this, [this](bool) { this->close(); });
+    return panel;
+}
+
+bool TLoanEditFrm::refuse(TzxEdit* field, const QString& message) {
+    desk::Flash(field, false);
+    lastItem_->setStyleSheet(QStringLiteral("color: red;"));
+    lastItem_->setText(QStringLiteral("未加入: %1").arg(field->text()));
+    MessageBox(TMsgKind::Warning, TMsgButtons::Ok, message);
+    field->setFocus();
+    field->selectAll();
+    return false;
+}
+
+bool TLoanEditFrm::AddBook() {
+    const QString typed = edtBook1_->text();
+    RLoanItem book;
+    if (!desk::FindBook(typed, &book))
+        return refuse(edtBook1_, QStringLiteral("\r\n没有找到编号或ISBN号为 %1 的图书记录!\t").arg(typed));
+    return TakeBook(book);
+}
+
+bool TLoanEditFrm::AddJournal() {
+    const QString typed = edtJour1_->text();
+    RLoanItem journal;
+    if (!desk::FindJournal(typed, &journal))
+        return refuse(edtJour1_, QStringLiteral("\r\n没有找到编号或ISSN号为 %1 的期刊记录!\t").arg(typed));
+    return TakeJournal(journal);
+}
+
+bool TLoanEditFrm::TakeBook(const RLoanItem& book) {
+    return take(false, book);
+}
+
+bool TLoanEditFrm::TakeJournal(const RLoanItem& journal) {
+    return take(true, journal);
+}
+
+bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
+    TzxEdit* field = journal ? edtJour1_ : edtBook1_;
+    TDataSet* rows = journal ? journals_->DataSet() : books_->DataSet();
+    // The save lends only copies on the shelf; refusing here keeps one such item from failing
+    // the whole click.
+    if (item.QtyLib -
+            pendingCopies(rows, journal ? QStringLiteral("JourId") : QStringLiteral("BookId"), item.Id) <=
+        0)
+        return refuse(
+            field, QStringLiteral("\r\n%1 %2 (%3) 已没有在架的副本, 不能借出!\t")
+                       .arg(journal ? QStringLiteral("期刊") : QStringLiteral("图书"), item.Code, item.Name));
+    const QDate loanDate = edtLoandate1_->AsDate().toDate();
+    if (journal)
+        journals_->AppendLoan(item, reader_->Reader(), loanDate);
+    else
+        books_->AppendLoan(item, reader_->Reader(), loanDate);
+    field->clear();
+    field->setFocus();
+    desk::Flash(field, true);
+    lastItem_->setStyleSheet(QStringLiteral("color: green;"));
+    lastItem_->setText(QStringLiteral("已加入: %1 %2").arg(item.Code, item.Name));
+    return true;
+}
+
+bool TLoanEditFrm::Lend() {
+    const QDate loanDate = edtLoandate1_->AsDate().toDate();
+    books_->SetLoanDate(loanDate);
+    journals_->SetLoanDate(loanDate);
+    QString message;
+    if (!desk::SaveLoanRows(desk::LoanRowsOf(books_->CollectLoans()),
+                            desk::LoanRowsOf(journals_->CollectLoans()), &message, *gDatabase)) {
+        MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
+        return false;
+    }
+    reader_->ClearReader();
+    books_->DataSet()->EmptyDataSet();
+    journals_->DataSet()->EmptyDataSet();
+    lastItem_->clear();
+    reader_->ReaderEdit()->setFocus();
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/TWinFrm.h"
+
+class QLabel;
+class QTabWidget;
+class TBookRenewSet;
+class TDeskReaderPanel;
+class TJourRenewSet;
+struct RReader;
+
+// The renew desk "图书期刊续借": the reader's open loans, renewed in one click per list from the
+// day the window was opened.
+class TRenewEditFrm : public TWinFrm {
+    Q_OBJECT
+public:
+    explicit TRenewEditFrm(QWidget* owner = nullptr);
+    ~TRenewEditFrm() override;
+    static void Open();
+
+    TDeskReaderPanel* ReaderPanel() const { return reader_; }
+    TBookRenewSet* Books() const { return books_; }
+    TJourRenewSet* Journals() const { return journals_; }
+
+    void ShowLoans(const RReader& r);
+    // "续借图书" / "续借期刊".
+    bool RenewBooks();
+    bool RenewJournals();
+
+private:
+    QWidget* makePanel(bool journal);
+    QDate renewDate() const;
+
+    TBookRenewSet* books_;
+    TJourRenewSet* journals_;
+    QLabel* txtRenewDate1_;
+    TDeskReaderPanel* reader_;
+    QTabWidget* tabs_;
+};
