@@ -23,6 +23,7 @@ void RunWithProgress(QWidget* parent, const QString& caption, const QString& tex
     box.setWindowModality(Qt::ApplicationModal);
     box.setCancelButton(nullptr);  // stopping a backup or restore halfway is not offered
     box.setMinimumDuration(400);
+    box.setMinimumWidth(380);
     box.setAutoClose(false);
     box.setAutoReset(false);
     QEventLoop loop;

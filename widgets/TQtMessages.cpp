@@ -1,6 +1,7 @@
 #include "widgets/TQtMessages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -47,6 +48,13 @@ TMsgResult TQtMessages::ShowMessage(TMsgKind kind, TMsgButtons buttons, const QS
         case TMsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+    }
+    // A short message makes a narrow box whose title the window manager cuts ("澄谷图…系统"): the
+    // box is kept wide enough for its title and the frame's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     // A box shown while the wait cursor is up (a step that waited for a lock) gets the arrow.
     const bool waiting = QApplication::overrideCursor() != nullptr;
