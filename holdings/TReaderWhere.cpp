@@ -28,16 +28,21 @@ void TReaderWhere::Set(const QString& name, const QVariant& value) {
 QString TReaderWhere::Condition() const {
     auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
     TSqlWhere w;
+    // A contained text matches literally: a typed '%' or '_' is no wildcard.
+    auto contains = [&](const QString& format, const char* name) {
+        const QString text = f(name)->AsString();
+        if (!text.isEmpty()) w.Raw(format, {SqlLikeEscape(text)});
+    };
     w.Integer(QStringLiteral("%s and r.Id=%d"), f("Id"));
     w.Integer(QStringLiteral("%s and r.KindId=%d"), f("KindId"));
     w.Text(QStringLiteral("%s and r.Code='%s'"), f("Code"));
-    w.Text(QStringLiteral("%s and r.Name like '%%%s%%'"), f("Name"));
+    contains(QStringLiteral("%s and r.Name like '%%%s%%' escape '\\'"), "Name");
     w.Text(QStringLiteral("%s and r.Ping='%s'"), f("Ping"));
-    w.Text(QStringLiteral("%s and r.Tel like '%%%s%%'"), f("Tel"));
-    w.Text(QStringLiteral("%s and r.Address like '%%%s%%'"), f("Address"));
+    contains(QStringLiteral("%s and r.Tel like '%%%s%%' escape '\\'"), "Tel");
+    contains(QStringLiteral("%s and r.Address like '%%%s%%' escape '\\'"), "Address");
     w.Text(QStringLiteral("%s and r.Sex='%s'"), f("Sex"));
     w.Text(QStringLiteral("%s and r.Dept='%s'"), f("Dept"));
-    w.Text(QStringLiteral("%s and r.IdCode like '%%%s%%'"), f("IdCode"));
+    contains(QStringLiteral("%s and r.IdCode like '%%%s%%' escape '\\'"), "IdCode");
     w.Integer(QStringLiteral("%s and r.StateId=%d"), f("StateId"));
     w.Float(QStringLiteral("%s and r.Deposit>=%f"), f("Deposit1"));
     w.Float(QStringLiteral("%s and r.Deposit<=%f"), f("Deposit2"));
@@ -54,9 +59,11 @@ QString TReaderWhere::Condition() const {
                QVariant(f("Adddate2")->AsDateTime().date().addDays(1)));
     const QString keyword = f("Keyword")->AsString();
     if (!keyword.isEmpty())
-        w.Raw(QStringLiteral("%s and (r.Code like '%%%s%%' or r.Name like '%%%s%%' or r.Tel like '%%%s%%' or "
-                             "r.Ping like '%%%s%%' or r.Address like '%%%s%%' or r.IdCode like '%%%s%%' or "
-                             "r.Dept like '%%%s%%' or k.Name like '%%%s%%')"),
-              QStringList(8, SqlEscape(keyword)));
+        w.Raw(
+            QStringLiteral("%s and (r.Code like '%%%s%%' escape '\\' or r.Name like '%%%s%%' escape '\\' or "
+                           "r.Tel like '%%%s%%' escape '\\' or r.Ping like '%%%s%%' escape '\\' or "
+                           "r.Address like '%%%s%%' escape '\\' or r.IdCode like '%%%s%%' escape '\\' or "
+                           "r.Dept like '%%%s%%' escape '\\' or k.Name like '%%%s%%' escape '\\')"),
+            QStringList(8, SqlLikeEscape(keyword)));
     return w.Condition();
 }

@@ -51,14 +51,15 @@ private slots:
         QTest::newRow("Id") << "Id" << QVariant(7) << " where r.Id=7";
         QTest::newRow("KindId") << "KindId" << QVariant(2) << " where r.KindId=2";
         QTest::newRow("Code") << "Code" << QVariant("R'1") << " where r.Code='R''1'";
-        QTest::newRow("Name") << "Name" << QVariant("O'Neil") << " where r.Name like '%O''Neil%'";
+        QTest::newRow("Name") << "Name" << QVariant("O'Neil") << " where r.Name like '%O''Neil%' escape '\\'";
         QTest::newRow("Ping") << "Ping" << QVariant("Z'S") << " where r.Ping='Z''S'";
-        QTest::newRow("Tel") << "Tel" << QVariant("1'3") << " where r.Tel like '%1''3%'";
-        QTest::newRow("Address") << "Address" << QVariant("a'b") << " where r.Address like '%a''b%'";
+        QTest::newRow("Tel") << "Tel" << QVariant("1'3") << " where r.Tel like '%1''3%' escape '\\'";
+        QTest::newRow("Address") << "Address" << QVariant("a'b")
+                                 << " where r.Address like '%a''b%' escape '\\'";
         QTest::newRow("Sex") << "Sex" << QVariant("男'") << " where r.Sex='男'''";
         QTest::newRow("Dept") << "Dept" << QVariant("'; drop table readers; --")
                               << " where r.Dept='''; drop table readers; --'";
-        QTest::newRow("IdCode") << "IdCode" << QVariant("x'") << " where r.IdCode like '%x''%'";
+        QTest::newRow("IdCode") << "IdCode" << QVariant("x'") << " where r.IdCode like '%x''%' escape '\\'";
         QTest::newRow("StateId") << "StateId" << QVariant(3) << " where r.StateId=3";
         QTest::newRow("Deposit1") << "Deposit1" << QVariant(10.0) << " where r.Deposit>=10.00";
         QTest::newRow("Deposit2") << "Deposit2" << QVariant(20.5) << " where r.Deposit<=20.50";
@@ -75,9 +76,10 @@ private slots:
             << " where r.Adddate<@2024-05-02";
         QTest::newRow("Keyword")
             << "Keyword" << QVariant("k'w")
-            << " where (r.Code like '%k''w%' or r.Name like '%k''w%' or r.Tel like '%k''w%' or "
-               "r.Ping like '%k''w%' or r.Address like '%k''w%' or r.IdCode like '%k''w%' or "
-               "r.Dept like '%k''w%' or k.Name like '%k''w%')";
+            << " where (r.Code like '%k''w%' escape '\\' or r.Name like '%k''w%' escape '\\' or "
+               "r.Tel like '%k''w%' escape '\\' or r.Ping like '%k''w%' escape '\\' or "
+               "r.Address like '%k''w%' escape '\\' or r.IdCode like '%k''w%' escape '\\' or "
+               "r.Dept like '%k''w%' escape '\\' or k.Name like '%k''w%' escape '\\')";
     }
     void searchCondition() {
         QFETCH(QString, field);
@@ -144,6 +146,10 @@ private slots:
         QCOMPARE(find("Keyword", "学生"), QStringList{"A1"});
         QCOMPARE(find("Keyword", "A1"), (QStringList{"A1", "A10"}));
         QCOMPARE(find("Dept", "物理"), QStringList{});
+        // Typed wildcards match only themselves.
+        QCOMPARE(find("Name", "_"), QStringList{});
+        QCOMPARE(find("Keyword", "%"), QStringList{});
+        QCOMPARE(find("Keyword", "A_"), QStringList{});
 
         set.Where()->Reset();
         set.Where()->Set("Code", "A1");

@@ -253,7 +253,7 @@ private slots:
         search.StateBox()->SelectCode(2);
         search.DateBox(1)->SetAsDate(QDate(2024, 5, 1));
         click(&search, "确定");
-        QCOMPARE(where.Condition(), QString(" where r.KindId=%1 and r.Name like '%张%' and r.StateId=2 and "
+        QCOMPARE(where.Condition(), QString(" where r.KindId=%1 and r.Name like '%张%' escape '\\' and r.StateId=2 and "
                                             "r.Deposit>=10.00 and r.Loanover<=3 and r.Adddate<%2")
                                         .arg(kind)
                                         .arg(gDatabase->DateLiteral(QDate(2024, 5, 2))));
