@@ -20,3 +20,4 @@ build/bench/bench_grid
 build/bench/bench_reports
 build/bench/bench_catalog
 build/bench/bench_books "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
+build/bench/bench_readers "$SCALE"
