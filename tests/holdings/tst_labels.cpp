@@ -1,5 +1,6 @@
 // Item labels: titles cut to fit, the sheet rows, and a real label sheet PDF from the default
 // layout of the label group.
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,8 +10,10 @@
 #include "holdings/TItemLabels.h"
 #include "reports/TDefaultReports.h"
 #include "reports/TProjRep.h"
+#include "reports/TReporterFrm.h"
 #include "reports/engine/TReportPainter.h"
 #include "tests/holdings/HoldingsFixture.h"
+#include "tests/support/ModalScript.h"
 
 namespace {
 
@@ -121,6 +124,42 @@ private slots:
         QVERIFY(pages.size() >= 2);
         QVERIFY(pages[1].contains("TS00025"));
         QVERIFY(!pages[1].contains("TS00024"));
+    }
+
+    // The label command opens the print window on the label group over the selected rows; with no
+    // rows it says so and prints nothing.
+    void printCommand() {
+        HoldingsFixture f;
+        TDefaultReports::EnsureDefaultReports();
+        TDataSet list;
+        list.AddField(TFieldKind::Text, "Code");
+        list.AddField(TFieldKind::Text, "Name");
+        list.AddField(TFieldKind::Text, "CataMark");
+        list.CreateDataSet();
+        for (const char* code : {"J1", "J2"}) {
+            list.Append();
+            list.Field(0)->SetValue(QString::fromLatin1(code));
+            list.Field(1)->SetValue(QStringLiteral("期刊"));
+            list.Field(2)->SetValue(QStringLiteral("G2"));
+            list.Post();
+        }
+        int group = 0, rows = 0;
+        QStringList titles;
+        testsupport::ModalScript script({[&](QDialog* d) {
+            auto* frm = qobject_cast<TReporterFrm*>(d);
+            group = frm->GroupId();
+            for (int i = 0; i < frm->List()->count(); ++i)
+                titles << frm->List()->item(i)->text();
+            rows = frm->Reper()->Data().dataSets.value(0)->RecordCount();
+            d->reject();
+        }});
+        PrintItemLabels(&list, {1});
+        QCOMPARE(group, TDefaultReports::kItemLabelGroup);
+        QCOMPARE(titles, QStringList{TDefaultReports::kDefaultTitle});
+        QCOMPARE(rows, 1);
+
+        PrintItemLabels(QList<RItemLabel>());
+        QCOMPARE(f.messages.Texts(), QStringList{"\r\n没有要打印标签的记录\t"});
     }
 };
 
