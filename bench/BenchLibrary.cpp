@@ -16,6 +16,7 @@
 #include "core/TDbError.h"
 #include "core/TPgEngine.h"
 #include "core/TSchema.h"
+#include "core/TSearchKeys.h"
 #include "core/TSqliteEngine.h"
 
 namespace bench {
@@ -420,6 +421,8 @@ void GenerateLibrary(TDatabase& db, double scale) {
                 I(rng.Int(1, size.readers)), S("sa")});
     w->End();
 
+    // The titles went in around the saves: their search keys are computed once at the end.
+    searchkeys::RebuildAll(db);
     tx.Commit();
     // Fresh statistics so that both engines plan as they would on a live library.
     db.ExecuteSql(QStringLiteral("analyze"));

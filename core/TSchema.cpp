@@ -1,10 +1,12 @@
 #include "core/TSchema.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TSearchKeys.h"
 
 namespace {
 
@@ -99,7 +101,16 @@ std::vector<TTableDef> buildTables() {
          ""},
         {"syscols", {I("F02"), M("F06")}, "F02"},
         {"backup", {I("TypeId", "0"), T("BackDir", 0)}, ""},
+        // The key of each title's ISBN (ISSN), kept by the saves (core/TSearchKeys).
+        {"bookisbns", {I("Id"), T("Number")}, "Id"},
+        {"journalissns", {I("Id"), T("Number")}, "Id"},
     };
+}
+
+// The schema version that added a table; the others are there since version 1.
+int sinceVersion(const QString& table) {
+    if (table == QLatin1String("bookisbns") || table == QLatin1String("journalissns")) return 2;
+    return 1;
 }
 
 std::vector<TIndexDef> buildIndexes() {
@@ -137,6 +148,8 @@ std::vector<TIndexDef> buildIndexes() {
         {"ix_charges_reader", "charges", "ReaderId", ""},
         {"ix_charges_chardate", "charges", "Chardate", ""},
         {"ix_report_grp", "report", "GrpId", ""},
+        {"ix_bookisbns_number", "bookisbns", "Number", ""},
+        {"ix_journalissns_number", "journalissns", "Number", ""},
     };
 }
 
@@ -193,6 +206,12 @@ void createAll(TDatabase& db) {
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {1, createAll},
+        // Look-ups by ISBN and ISSN through stored keys, computed for the titles already there.
+        {2,
+         [](TDatabase& db) {
+             createAll(db);
+             searchkeys::RebuildAll(db);
+         }},
     };
     return s;
 }
@@ -259,10 +278,9 @@ int TSchema::StoredVersion(TDatabase& db) {
         const QVariant v = db.Value(QStringLiteral("select Version from %1 where Id=1").arg(kVersionTable));
         if (!v.isNull()) return v.toInt();
     }
-    int present = 0;
     for (const TTableDef& t : Tables())
-        present += e.TableExists(t.name) ? 1 : 0;
-    return present == int(Tables().size()) ? 1 : 0;
+        if (sinceVersion(t.name) == 1 && !e.TableExists(t.name)) return 0;
+    return 1;
 }
 
 namespace {
@@ -285,10 +303,17 @@ TSchemaCheck CheckSchema(TDatabase& db) {
     TEngine& e = *db.Engine();
     const QString where = db.DisplayName();
     const QStringList existing = e.TableNames();
-    QStringList missing;
     QStringList present;
     for (const TTableDef& t : TSchema::Tables())
-        (containsName(existing, t.name) ? present : missing) << t.name;
+        if (containsName(existing, t.name)) present << t.name;
+    // The tables a database of the version should have and lacks.
+    auto missingAt = [&](int version) {
+        QStringList missing;
+        for (const TTableDef& t : TSchema::Tables())
+            if (sinceVersion(t.name) <= std::max(version, 1) && !containsName(existing, t.name))
+                missing << t.name;
+        return missing;
+    };
     const bool hasVersion = containsName(existing, kVersionTable);
 
     TSchemaCheck check;
@@ -304,7 +329,7 @@ TSchemaCheck CheckSchema(TDatabase& db) {
     if (hasVersion) {
         const QVariant v = db.Value(QStringLiteral("select Version from %1 where Id=1").arg(kVersionTable));
         check.version = v.isNull() ? 0 : v.toInt();
-    } else if (missing.isEmpty()) {
+    } else if (missingAt(1).isEmpty()) {
         check.version = 1;  // complete, prepared before versions were recorded
     }
     if (check.version > TSchema::CurrentVersion()) {
@@ -314,6 +339,7 @@ TSchemaCheck CheckSchema(TDatabase& db) {
                 .arg(where, QString::number(check.version), QString::number(TSchema::CurrentVersion()));
         return check;
     }
+    const QStringList missing = missingAt(check.version);
     if (!missing.isEmpty() || check.version <= 0) {
         check.verdict = TSchemaCheck::Mismatch;
         check.message =

@@ -1,5 +1,6 @@
 #include "holdings/TBookSet.h"
 
+#include "core/TSearchKeys.h"
 #include "holdings/THoldingsEditors.h"
 
 namespace {
@@ -62,7 +63,7 @@ THoldingKind<RBook> describeBooks() {
         {"CataCode", K::CataCode, "%s and a.Code like '%s%%'"},
         {"Code", K::Text, "%s and b.Code='%s'"},
         {"Name", K::Like, "%s and b.Name like '%%%s%%' escape '\\'"},
-        {"ISBN", K::Text, "%s and b.ISBN='%s'"},
+        {"ISBN", K::Number, "%s and %s"},
         {"Ping", K::Text, "%s and b.Ping='%s'"},
         {"Location", K::Text, "%s and b.Location='%s'"},
         {"Author", K::Text, "%s and b.Author='%s'"},
@@ -109,6 +110,7 @@ THoldingKind<RBook> describeBooks() {
     k.Title = QStringLiteral("图书资料");
     k.Editor = &holdingseditors::EditBook;
     k.Import = &holdingseditors::ImportBooks;
+    k.Keys = &searchkeys::Books();
     return k;
 }
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/TIsbn.h"
 #include "core/TMessages.h"
 #include "holdings/TBookSet.h"
 #include "holdings/TDialogRows.h"
-#include "holdings/TIsbn.h"
 #include "holdings/TJournalSet.h"
 #include "holdings/TPinyin.h"
 #include "holdings/TzxLookupEdit.h"

@@ -2,9 +2,12 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
 #include "holdings/TKeyedSave.h"
 #include "holdings/TPinyin.h"
+
+#include <optional>
 
 namespace {
 
@@ -67,7 +70,8 @@ void setMember(R& r, const typename THoldingColumn<R>::TMember& member, const QV
 template <class R>
 THoldingSet<R>::THoldingSet(QObject* owner)
     : TRecordSet(owner),
-      where_(new THoldingWhere(HoldingKind<R>().WhereFields, HoldingKind<R>().Criteria, this)) {
+      where_(new THoldingWhere(HoldingKind<R>().WhereFields, HoldingKind<R>().Criteria,
+                               *HoldingKind<R>().Keys, this)) {
     for (const THoldingColumn<R>& c : HoldingKind<R>().Columns) {
         TField* f = AddField(c.Kind, QString::fromLatin1(c.Name), c.Size, c.Caption != nullptr,
                              c.Caption ? QString::fromUtf8(c.Caption) : QString());
@@ -163,7 +167,12 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
     TDBParameters values;
     for (const THoldingColumn<R>& c : kind.Columns)
         if (c.Saved) values.push_back(DBParam(QString::fromLatin1(c.Name), memberValue(r, c.Member)));
+    // The row and its search keys are written together or not at all.
+    std::optional<TTransaction> tx;
+    if (!db.InTransaction()) tx.emplace(db);
     if (!SaveKeyed(db, kind.Table, kind.UpdateSql, kind.InsertSql, std::move(values), &r.Id)) return false;
+    searchkeys::Store(db, *kind.Keys, r.Id, ToValues(r));
+    if (tx) tx->Commit();
     if (adding) r.QtyLoan = r.QtyOff = r.TimesLoan = 0;
     r.QtyTotal = r.QtyLib + r.QtyLoan + r.QtyOff;
     // The grid row shows the node the record now points to.
@@ -183,8 +192,14 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
 
 template <class R>
 bool THoldingSet<R>::Remove(int id, TDatabase& db) {
-    return db.ExecuteSql(QStringLiteral("delete from %1 where Id=:Id").arg(HoldingKind<R>().Table),
-                         {DBParam(QStringLiteral("Id"), id)}) == 1;
+    std::optional<TTransaction> tx;
+    if (!db.InTransaction()) tx.emplace(db);
+    if (db.ExecuteSql(QStringLiteral("delete from %1 where Id=:Id").arg(HoldingKind<R>().Table),
+                      {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return false;
+    searchkeys::Drop(db, *HoldingKind<R>().Keys, id);
+    if (tx) tx->Commit();
+    return true;
 }
 
 template <class R>

@@ -15,6 +15,7 @@
 
 class TDatabase;
 class TField;
+struct TSearchKeyDef;
 
 // One column of a book or journal set: the field declared (name, kind, size, grid caption or
 // hidden) and the record member it travels in. Saved columns are bound by name to the save
@@ -50,6 +51,7 @@ struct THoldingKind {
     QString Title;
     const TEditor* Editor;
     const std::function<bool()>* Import;
+    const TSearchKeyDef* Keys;  // the keys kept beside the rows
 };
 
 // The description of each kind, defined beside its set (TBookSet.cpp, TJournalSet.cpp).

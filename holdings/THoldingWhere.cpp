@@ -2,11 +2,13 @@
 
 #include <QStringList>
 
+#include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
 
 THoldingWhere::THoldingWhere(const std::vector<THoldingCriterionField>& fields,
-                             std::vector<THoldingCriterion> criteria, QObject* owner)
-    : TCustomWhere(owner), criteria_(std::move(criteria)) {
+                             std::vector<THoldingCriterion> criteria, const TSearchKeyDef& keys,
+                             QObject* owner)
+    : TCustomWhere(owner), criteria_(std::move(criteria)), keys_(keys) {
     for (const THoldingCriterionField& f : fields)
         AddFieldDef(f.Kind, QString::fromLatin1(f.Name), f.Size, false);
     CreateTable();
@@ -51,6 +53,11 @@ QString THoldingWhere::Condition() const {
                 // A date stored with a time of day on the last day is still within the range.
                 if (!f->IsNull()) w.Date(format, QVariant(f->AsDateTime().date().addDays(1)));
                 break;
+            case TCriterionKind::Number: {
+                const QString text = f->AsString();
+                if (!text.isEmpty()) w.Raw(format, {searchkeys::NumberCondition(keys_, text)});
+                break;
+            }
             case TCriterionKind::CataCode: {
                 const QString code = f->AsString();
                 if (code.isEmpty() || code == QLatin1String("sys-all")) break;

@@ -4,6 +4,8 @@
 
 #include "core/TCustomWhere.h"
 
+struct TSearchKeyDef;
+
 // How one criterion of a book or journal search enters the condition.
 enum class TCriterionKind {
     Integer,   // %d
@@ -13,6 +15,8 @@ enum class TCriterionKind {
     DateFrom,  // %s: the date literal of the date
     DateTo,    // %s: the literal of the day after, so the whole last day is included
     CataCode,  // "sys-all" ignored, "sys-nulled" items without a node, else the node's subtree
+    Number,    // the ISBN or ISSN in any of its forms, through the stored keys; the format's second
+               // %s takes that condition
 };
 
 // One criterion field of the record: name, kind and size (texts).
@@ -36,7 +40,7 @@ class THoldingWhere : public TCustomWhere {
     Q_OBJECT
 public:
     THoldingWhere(const std::vector<THoldingCriterionField>& fields, std::vector<THoldingCriterion> criteria,
-                  QObject* owner = nullptr);
+                  const TSearchKeyDef& keys, QObject* owner = nullptr);
     ~THoldingWhere() override;
 
     // The condition (" where ..." or empty) of the criteria now set.
@@ -47,4 +51,5 @@ public:
 
 private:
     std::vector<THoldingCriterion> criteria_;
+    const TSearchKeyDef& keys_;
 };

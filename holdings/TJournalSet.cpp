@@ -1,5 +1,6 @@
 #include "holdings/TJournalSet.h"
 
+#include "core/TSearchKeys.h"
 #include "holdings/THoldingsEditors.h"
 
 namespace {
@@ -58,7 +59,7 @@ THoldingKind<RJournal> describeJournals() {
         {"CataCode", K::CataCode, "%s and a.Code like '%s%%'"},
         {"Code", K::Text, "%s and b.Code='%s'"},
         {"Name", K::Like, "%s and b.Name like '%%%s%%' escape '\\'"},
-        {"ISSN", K::Text, "%s and b.ISSN='%s'"},
+        {"ISSN", K::Number, "%s and %s"},
         {"Ping", K::Text, "%s and b.Ping='%s'"},
         {"Location", K::Text, "%s and b.Location='%s'"},
         {"Editor", K::Like, "%s and b.Editor like '%%%s%%' escape '\\'"},
@@ -106,6 +107,7 @@ THoldingKind<RJournal> describeJournals() {
     k.Title = QStringLiteral("期刊资料");
     k.Editor = &holdingseditors::EditJournal;
     k.Import = &holdingseditors::ImportJournals;
+    k.Keys = &searchkeys::Journals();
     return k;
 }
 

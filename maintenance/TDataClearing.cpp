@@ -19,7 +19,8 @@ void TDataClearing::Clear(TDatabase& db, TRange range) {
     if (range == crAll)
         sql << QStringLiteral("delete from readersphoto") << QStringLiteral("delete from readers")
             << QStringLiteral("delete from books") << QStringLiteral("delete from journals")
-            << QStringLiteral("delete from catalogs") << QStringLiteral("delete from publishers");
+            << QStringLiteral("delete from catalogs") << QStringLiteral("delete from publishers")
+            << QStringLiteral("delete from bookisbns") << QStringLiteral("delete from journalissns");
     TTransaction tx(db);
     for (const QString& s : sql)
         db.ExecuteSql(s);

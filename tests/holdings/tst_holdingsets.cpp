@@ -5,6 +5,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
+#include "core/TSchema.h"
 #include "holdings/TBookList.h"
 #include "holdings/THoldingsEditors.h"
 #include "holdings/TJournalList.h"
@@ -99,7 +100,9 @@ private slots:
         b("Code", "Code", "B'1", " where b.Code='B''1'");
         b("Name", "Name", "O'Neil", " where b.Name like '%O''Neil%' escape '\\'");
         b("Name with wildcards", "Name", "50%_off", " where b.Name like '%50\\%\\_off%' escape '\\'");
-        b("ISBN", "ISBN", "7-5'", " where b.ISBN='7-5'''");
+        b("ISBN in any of its forms", "ISBN", "7-5'",
+          " where b.Id in (select k.Id from bookisbns k where k.Number='75''' union select x.Id from books x "
+          "where x.ISBN in ('75''', '7-5'''))");
         b("Ping", "Ping", "SJ", " where b.Ping='SJ'");
         b("Location", "Location", "'; drop table books; --", " where b.Location='''; drop table books; --'");
         b("Author", "Author", "鲁迅", " where b.Author='鲁迅'");
@@ -130,7 +133,9 @@ private slots:
           " where (b.Code like '%k''\\%%' escape '\\' or b.Name like '%k''\\%%' escape '\\' or b.ISBN like "
           "'%k''\\%%' escape '\\' or b.Ping like '%k''\\%%' escape '\\' or b.Author like '%k''\\%%' escape "
           "'\\')");
-        j("ISSN", "ISSN", "1000-0'", " where b.ISSN='1000-0'''");
+        j("ISSN in any of its forms", "ISSN", "1000-0'",
+          " where b.Id in (select k.Id from journalissns k where k.Number='10000''' union select x.Id from "
+          "journals x where x.ISSN in ('10000''', '1000-0'''))");
         j("Editor matches anywhere", "Editor", "张", " where b.Editor like '%张%' escape '\\'");
         j("Pubperiod", "Pubperiod", "月", " where b.Pubperiod like '%月%' escape '\\'");
         j("TotalNo", "TotalNo", "12", " where b.TotalNo like '%12%' escape '\\'");
@@ -258,6 +263,106 @@ private slots:
         QCOMPARE(find(set, "Keyword", "1234"), QStringList{"J1"});
         QCOMPARE(find(set, "Keyword", "NATURE"), QStringList{"J2"});
         QCOMPARE(find(set, "CataCode", "sys-nulled"), (QStringList{"J1", "J2"}));
+    }
+
+    // A look-up by number finds the title however either side typed it: with or without hyphens
+    // or blanks, as ISBN-10 or ISBN-13, x or X; a different number, or a 979 number asked for by
+    // the ISBN-10 of its digits, finds nothing. A row written around the saves (no key) is still
+    // found by the text it holds.
+    void numberLookup_data() {
+        QTest::addColumn<bool>("journals");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        auto b = [](const char* name, const char* stored, const char* typed, bool found) {
+            QTest::addRow("book %s", name) << false << QString(stored) << QString(typed) << found;
+        };
+        auto j = [](const char* name, const char* stored, const char* typed, bool found) {
+            QTest::addRow("journal %s", name) << true << QString(stored) << QString(typed) << found;
+        };
+        b("hyphens stored, scanned bare", "978-7-111-21382-6", "9787111213826", true);
+        b("bare stored, typed with hyphens", "9787111213826", "978-7-111-21382-6", true);
+        b("ISBN-10 stored, ISBN-13 scanned", "7-111-21382-3", "9787111213826", true);
+        b("ISBN-13 with blanks stored, ISBN-10 typed", "978 7 111 21384 0", "711121384x", true);
+        b("ISBN-10 with X stored, its ISBN-13 typed", "711121384X", "978-7-111-21384-0", true);
+        b("another number", "9787111213826", "9787111300434", false);
+        b("979 has no ISBN-10", "9797111213825", "7111213823", false);
+        b("not an ISBN, hyphens ignored", "TEMP-001", "temp001", true);
+        j("hyphen stored, typed bare", "1234-5679", "12345679", true);
+        j("bare stored, typed with hyphen", "12345679", "1234-5679", true);
+        j("x and X", "1234-561x", "1234561X", true);
+        j("another number", "1234-5679", "2049-3630", false);
+    }
+    void numberLookup() {
+        QFETCH(bool, journals);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        TestDatabase db;
+        TBookSet books;
+        TJournalSet jours;
+        const QString code = journals ? "J1" : "B1";
+        const QString field = journals ? "ISSN" : "ISBN";
+        auto lookUp = [&](const QString& text) {
+            return journals ? find(jours, field, text) : find(books, field, text);
+        };
+        if (journals) {
+            RJournal r = journal(code, "期刊");
+            r.ISSN = stored;
+            QVERIFY(TJournalSet::Save(r));
+        } else {
+            RBook r = book(code, "图书");
+            r.ISBN = stored;
+            QVERIFY(TBookSet::Save(r));
+        }
+        QCOMPARE(lookUp(typed), found ? QStringList{code} : QStringList{});
+        gDatabase->ExecuteSql(
+            QStringLiteral("insert into %1(Id, Code, Name, %2, QtyLib)values(9, 'RAW', '', :N, 1)")
+                .arg(journals ? "journals" : "books", field),
+            {DBParam("N", stored)});
+        QCOMPARE(lookUp(stored), (QStringList{code, "RAW"}));
+    }
+
+    // The keys follow the title: a changed number is found by the new one only, a deleted title
+    // leaves no key behind, and a save that writes no row writes no key.
+    void numberKeysFollowSaves() {
+        TestDatabase db;
+        TBookSet set;
+        RBook r = book("B1", "图书");
+        r.ISBN = "7-111-21382-3";
+        QVERIFY(TBookSet::Save(r));
+        r.ISBN = "978-7-111-30043-4";
+        QVERIFY(TBookSet::Save(r));
+        QCOMPARE(find(set, "ISBN", "9787111213826"), QStringList{});
+        QCOMPARE(find(set, "ISBN", "7111300432"), QStringList{"B1"});
+        QVERIFY(TBookSet::Remove(r.Id));
+        QCOMPARE(gDatabase->Value("select count(*) from bookisbns").toInt(), 0);
+        RBook gone = book("B2", "不存在");
+        gone.Id = 4711;
+        QVERIFY(!TBookSet::Save(gone));
+        QCOMPARE(gDatabase->Value("select count(*) from bookisbns").toInt(), 0);
+    }
+
+    // A library prepared before the keys existed is still this system's, and preparing it gives
+    // the titles it holds their keys.
+    void numberKeysUpgrade() {
+        TestDatabase db;
+        RBook r = book("B1", "图书");
+        r.ISBN = "978-7-111-21382-6";
+        QVERIFY(TBookSet::Save(r));
+        RJournal j = journal("J1", "期刊");
+        j.ISSN = "1234-5679";
+        QVERIFY(TJournalSet::Save(j));
+        gDatabase->ExecuteSql("drop table bookisbns");
+        gDatabase->ExecuteSql("drop table journalissns");
+        gDatabase->ExecuteSql("update schemaversion set Version=1");
+        QCOMPARE(CheckSchema(*gDatabase).verdict, TSchemaCheck::Ours);
+        TSchema::Prepare(*gDatabase);
+        QCOMPARE(TSchema::StoredVersion(*gDatabase), TSchema::CurrentVersion());
+        TBookSet books;
+        TJournalSet jours;
+        QCOMPARE(find(books, "ISBN", "7111213823"), QStringList{"B1"});
+        QCOMPARE(find(jours, "ISSN", "12345679"), QStringList{"J1"});
     }
 
     // The quick filter over the open rows: code, title, initials, ISBN/ISSN, as typed, case

@@ -19,7 +19,7 @@
 #include "holdings/THoldingListFrm.h"
 #include "holdings/THoldingPickFrm.h"
 #include "holdings/THoldingSearchFrm.h"
-#include "holdings/TIsbn.h"
+#include "core/TIsbn.h"
 #include "holdings/TJournalList.h"
 #include "tests/holdings/HoldingsFixture.h"
 #include "tests/support/ModalScript.h"

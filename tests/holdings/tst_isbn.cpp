@@ -1,7 +1,7 @@
 // ISBN and ISSN check digits, compact forms and the ISBN-10 / ISBN-13 conversions.
 #include <QTest>
 
-#include "holdings/TIsbn.h"
+#include "core/TIsbn.h"
 #include "tests/support/TestSupport.h"
 
 using isbn::TCheck;

@@ -5,6 +5,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TSchema.h"
+#include "core/TSearchKeys.h"
 
 namespace maintfix {
 
@@ -71,6 +72,8 @@ void SmallLibrary(TDatabase& db) {
         db.ExecuteSql(s);
     db.ExecuteSql(QStringLiteral("update readersphoto set Photo=:Photo where ReaderId=1"), {},
                   {DBBlob(QStringLiteral("Photo"), QByteArray("\x89PNG\r\n\x1a\n\0\1\2", 11))});
+    // The titles went in around their saves: their search keys too.
+    searchkeys::RebuildAll(db);
     tx.Commit();
 }
 

@@ -49,7 +49,8 @@ int copies() {
 }
 
 const QStringList kRecords = {"loans", "fines", "charges", "writeoffs"};
-const QStringList kHoldings = {"books", "journals", "readers", "readersphoto", "catalogs", "publishers"};
+const QStringList kHoldings = {"books",    "journals",   "readers",   "readersphoto",
+                                "catalogs", "publishers", "bookisbns", "journalissns"};
 const QStringList kKept = {"operator", "keyvalue", "options",     "Company",     "report",   "link",
                            "syscols",  "[backup]", "readerskind", "readerstate", "finetypes"};
 

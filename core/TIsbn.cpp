@@ -1,4 +1,4 @@
-#include "holdings/TIsbn.h"
+#include "core/TIsbn.h"
 
 namespace isbn {
 
