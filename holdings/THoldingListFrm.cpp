@@ -1,6 +1,7 @@
 #include "holdings/THoldingListFrm.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -9,12 +10,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "grid/IViewList.h"
 #include "grid/TDBGridcx.h"
 #include "holdings/IHoldingList.h"
 #include "holdings/THoldingSearchFrm.h"
 #include "holdings/THoldingWhere.h"
+#include "holdings/TItemLabels.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
 
@@ -95,6 +98,8 @@ THoldingListFrm::THoldingListFrm(const holdingforms::TForms& forms, QWidget* own
     add(QStringLiteral("排序"), [grid] { grid->SortClick(); });
     add(QStringLiteral("刷新"), [view] { view->RefreshItems(); });
     add(QStringLiteral("打印"), [view] { view->PrintItems(); });
+    // The tool button keeps the dots: the print window follows.
+    add(QStringLiteral("打印标签..."), [this] { PrintLabels(); })->setIconText(QStringLiteral("打印标签..."));
     // The import does not reread the list.
     add(QStringLiteral("导入"), [view] { view->ImportItems(); });
     menuButton(toolBar_, QStringLiteral("导出"),
@@ -175,6 +180,14 @@ void THoldingListFrm::SearchKeyword() {
     list_->Criteria()->Reset();
     list_->Criteria()->Set(QStringLiteral("Keyword"), keyword_->text());
     list_->RunSearch();
+}
+
+void THoldingListFrm::PrintLabels() {
+    QList<int> rows;
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    PrintItemLabels(list_->Rows(), rows);
 }
 
 void THoldingListFrm::SearchAdvanced() {

@@ -34,6 +34,9 @@ public:
     void SearchKeyword();
     // "查找" and "高级...": the advanced search; searches when it closes with OK.
     void SearchAdvanced();
+    // "打印标签...": barcode labels of the selected rows, or of every listed row when none is
+    // selected, through the label print group.
+    void PrintLabels();
 
     static THoldingListFrm* OpenBooks();
     static THoldingListFrm* OpenJournals();

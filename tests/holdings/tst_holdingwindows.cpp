@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -11,6 +12,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TIsbn.h"
 #include "grid/TDBGridcx.h"
 #include "holdings/IHoldingList.h"
 #include "holdings/TBookList.h"
@@ -19,8 +21,10 @@
 #include "holdings/THoldingListFrm.h"
 #include "holdings/THoldingPickFrm.h"
 #include "holdings/THoldingSearchFrm.h"
-#include "core/TIsbn.h"
 #include "holdings/TJournalList.h"
+#include "reports/TDefaultReports.h"
+#include "reports/TProjRep.h"
+#include "reports/TReporterFrm.h"
 #include "tests/holdings/HoldingsFixture.h"
 #include "tests/support/ModalScript.h"
 #include "widgets/TzxDateTimePicker.h"
@@ -104,8 +108,8 @@ private slots:
         THoldingListFrm* frm = journals ? THoldingListFrm::OpenJournals() : THoldingListFrm::OpenBooks();
         QCOMPARE(frm->windowTitle(), QString(journals ? "期刊资料" : "图书资料"));
         QCOMPARE(frm->Grid()->Tag(), journals ? 1004 : 1003);
-        QStringList captions{"分类", "添加", "修改", "删除", "查找",   "排序",
-                             "刷新", "打印", "导入", "导出", " 设置 ", "退出"};
+        QStringList captions{"分类", "添加",        "修改", "删除", "查找",   "排序", "刷新",
+                             "打印", "打印标签...", "导入", "导出", " 设置 ", "退出"};
         if (journals) captions.removeAll("查找");
         QCOMPARE(toolCaptions(frm->ToolBar()), captions);
         TDataSet* rows = frm->List()->Rows();
@@ -128,6 +132,56 @@ private slots:
 
         frm->Command("分类")->trigger();
         QVERIFY(frm->TreePane()->isHidden());
+        frm->close();
+    }
+
+    // "打印标签..." prints the labels of the selected rows in the grid's order, or of every listed row
+    // when none is selected, on the label group.
+    void listLabels_data() {
+        QTest::addColumn<bool>("journals");
+        QTest::newRow("books") << false;
+        QTest::newRow("journals") << true;
+    }
+    void listLabels() {
+        QFETCH(bool, journals);
+        HoldingsFixture f;
+        TDefaultReports::EnsureDefaultReports();
+        for (const char* code : {"A", "B", "C", "D"})
+            journals ? addJournal(code, QStringLiteral("刊名") + code)
+                     : addBook(code, QStringLiteral("书名") + code);
+        THoldingListFrm* frm = journals ? THoldingListFrm::OpenJournals() : THoldingListFrm::OpenBooks();
+        TDataSet* rows = frm->List()->Rows();
+        int group = 0;
+        QStringList printed;
+        auto capture = [&](QDialog* d) {
+            auto* rep = qobject_cast<TReporterFrm*>(d);
+            group = rep->GroupId();
+            TDataSet* sheet = rep->Reper()->Data().dataSets.value(0);
+            for (sheet->First(); !sheet->Eof(); sheet->Next())
+                for (int c = 1; c <= 3; ++c)
+                    printed << sheet->FieldByName(QStringLiteral("Code%1").arg(c))->AsString();
+            d->reject();
+        };
+        {
+            testsupport::ModalScript script({capture});
+            frm->Command("打印标签...")->trigger();
+        }
+        QCOMPARE(group, TDefaultReports::kItemLabelGroup);
+        // Every row in the grid's order, the last sheet row filled up with empty labels.
+        QStringList listed;
+        for (int r = 0; r < rows->RecordCount(); ++r)
+            listed << rows->CellText(r, rows->FieldIndex("Code"));
+        QCOMPARE(printed, listed + QStringList({"", ""}));
+
+        printed.clear();
+        frm->Grid()->selectRow(3);
+        frm->Grid()->selectionModel()->select(frm->Grid()->model()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        {
+            testsupport::ModalScript script({capture});
+            frm->Command("打印标签...")->trigger();
+        }
+        QCOMPARE(printed, (QStringList{listed[1], listed[3], ""}));
         frm->close();
     }
 
