@@ -13,7 +13,13 @@ class TKeyValue2 : public TRecordSet {
     Q_PROPERTY(bool DailyTipPrompt READ DailyTipPrompt WRITE SetDailyTipPrompt)
 public:
     // Setting numbers in use.
-    enum : int { kBookFineRate = 0, kJourFineRate = 1, kFeedbackPrompt = 0, kDailyTipPrompt = 1 };
+    enum : int {
+        kBookFineRate = 0,
+        kJourFineRate = 1,
+        kFeedbackPrompt = 0,
+        kDailyTipPrompt = 1,
+        kLendChecks = 2
+    };
 
     explicit TKeyValue2(QObject* owner = nullptr);
     ~TKeyValue2() override;
@@ -32,6 +38,9 @@ public:
     void SetFeedbackPrompt(bool on) { SetBool(kFeedbackPrompt, on); }
     bool DailyTipPrompt() { return GetBool(kDailyTipPrompt); }
     void SetDailyTipPrompt(bool on) { SetBool(kDailyTipPrompt, on); }
+    // The loan desk warns before lending to a lost or suspended reader, one at the kind's limit or
+    // one holding overdue items (off until switched on in the settings window).
+    bool LendChecks() { return GetBool(kLendChecks); }
 
 private:
     bool locate(int number);

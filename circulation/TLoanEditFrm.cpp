@@ -1,11 +1,13 @@
 #include "circulation/TLoanEditFrm.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanSet.h"
 #include "circulation/TDeskGrid.h"
 #include "circulation/TDeskLookup.h"
@@ -13,6 +15,7 @@
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanSet.h"
+#include "circulation/TLendCheck.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "grid/TDBGrid.h"
@@ -24,10 +27,10 @@
 
 namespace {
 
-// Rows of the pending list that lend the item already.
-int pendingCopies(TDataSet* rows, const QString& idColumn, int itemId) {
+// Rows of the pending list whose column holds the id.
+int pendingRows(TDataSet* rows, const QString& column, int id) {
     int n = 0;
-    desk::ForEachRow(rows, [&] { n += rows->FieldByName(idColumn)->AsInteger() == itemId; });
+    desk::ForEachRow(rows, [&] { n += rows->FieldByName(column)->AsInteger() == id; });
     return n;
 }
 
@@ -161,17 +164,38 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
     TDataSet* rows = journal ? journals_->DataSet() : books_->DataSet();
     // The save lends only copies on the shelf; refusing here keeps one such item from failing
     // the whole click.
-    if (item.QtyLib -
-            pendingCopies(rows, journal ? QStringLiteral("JourId") : QStringLiteral("BookId"), item.Id) <=
-        0)
+    const QString idColumn = journal ? QStringLiteral("JourId") : QStringLiteral("BookId");
+    if (item.QtyLib - pendingRows(rows, idColumn, item.Id) <= 0)
         return refuse(
             field, QStringLiteral("\r\n%1 %2 (%3) 已没有在架的副本, 不能借出!\t")
                        .arg(journal ? QStringLiteral("期刊") : QStringLiteral("图书"), item.Code, item.Name));
     const QDate loanDate = edtLoandate1_->AsDate().toDate();
+    const RReader reader = reader_->Reader();
+    if (reader.Id != 0 && gKeyValue2 && gKeyValue2->LendChecks()) {
+        const auto notes =
+            desk::CheckLend(reader.Id, journal ? desk::TItemKind::Journal : desk::TItemKind::Book,
+                            pendingRows(rows, QStringLiteral("ReaderId"), reader.Id), loanDate);
+        if (!notes.empty()) {
+            QStringList lines;
+            for (const desk::TLendNote& n : notes)
+                lines << n.text;
+            QApplication::beep();
+            if (MessageBox(TMsgKind::Question, TMsgButtons::YesNo,
+                           QStringLiteral("\r\n%1.\r\n\r\n仍然借出 %2 吗?\t")
+                               .arg(lines.join(QStringLiteral(";\r\n")), item.Name)) != TMsgResult::Yes) {
+                desk::Flash(field, false);
+                lastItem_->setStyleSheet(QStringLiteral("color: red;"));
+                lastItem_->setText(QStringLiteral("未加入: %1 %2").arg(item.Code, item.Name));
+                field->setFocus();
+                field->selectAll();
+                return false;
+            }
+        }
+    }
     if (journal)
-        journals_->AppendLoan(item, reader_->Reader(), loanDate);
+        journals_->AppendLoan(item, reader, loanDate);
     else
-        books_->AppendLoan(item, reader_->Reader(), loanDate);
+        books_->AppendLoan(item, reader, loanDate);
     field->clear();
     field->setFocus();
     desk::Flash(field, true);

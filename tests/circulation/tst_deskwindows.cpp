@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "admin/TKeyValue2.h"
@@ -125,6 +126,38 @@ private slots:
         QCOMPARE(frm.Journals()->DataSet()->RecordCount(), 0);
         // The reader looked up before the unknown one stays attached.
         QVERIFY(frm.ReaderPanel()->HasReader());
+    }
+
+    // The checks before a loan are off until the setting is on; then a lost reader's item is
+    // added only when the operator says to lend anyway.
+    void loanDeskChecks() {
+        CirculationFixture f;
+        TKeyValue2 settings;
+        gKeyValue2 = &settings;
+        const auto reset = qScopeGuard([] { gKeyValue2 = nullptr; });
+        const int reader = f.AddReader("R01", f.AddKind(30));
+        gDatabase->ExecuteSql("update readers set StateId=2 where Id=:Id", {DBParam("Id", reader)});
+        f.AddBook("B1");
+        TLoanEditFrm frm;
+        scan(frm.ReaderPanel()->ReaderEdit(), "R01");
+        scan(frm.BookEdit(), "B1");
+        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 1);
+        QVERIFY(f.messages.Texts().isEmpty());
+
+        QVERIFY(settings.SetBool(TKeyValue2::kLendChecks, true));
+        const QString question = "\r\n读者 R01 的借书证已挂失.\r\n\r\n仍然借出 书B1 吗?\t";
+        f.messages.answers << TMsgResult::No;
+        scan(frm.BookEdit(), "B1");
+        QCOMPARE(f.messages.Texts(), QStringList{question});
+        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 1);
+        QCOMPARE(frm.BookEdit()->selectedText(), QStringLiteral("B1"));
+        f.messages.Clear();
+        f.messages.answers << TMsgResult::Yes;
+        scan(frm.BookEdit(), "B1");
+        QCOMPARE(f.messages.Texts(), QStringList{question});
+        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 2);
+        QVERIFY(frm.Lend());
+        QCOMPARE(f.Int("select count(*) from loans where ReaderId=:Id", reader), 2);
     }
 
     // One click lends the books and the journals together or nothing: a journal that fails after

@@ -7,6 +7,7 @@
 
 #include "circulation/TBookLoanSet.h"
 #include "circulation/TJourLoanSet.h"
+#include "circulation/TLendCheck.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"
@@ -317,6 +318,61 @@ private slots:
         QCOMPARE(f.Int("select count(distinct Id) from loans where Id>:Id", 0), 2 * kEach + 1);
         QCOMPARE(f.Int("select sum(Loaning) from readers where Id>:Id", 0), 2 * kEach + 1);
         QCOMPARE(f.Int("select sum(QtyLoan) from books where Id>:Id", 0), 2 * kEach + 1);
+    }
+
+    // The checks before a loan (kind limits 5 and 5): the reader's state, the kind's limit counted
+    // from the open loans of that kind and the items waiting in the list, loans past their due
+    // date. Returned loans count for nothing; a loan due on the day is not overdue.
+    void lendChecks_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<int>("openBooks");
+        QTest::addColumn<int>("returnedBooks");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("dueOffset");  // one more open journal loan due so many days after the day
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing against") << 1 << false << 0 << 0 << 0 << 5 << "";
+        QTest::newRow("reported lost") << 2 << false << 0 << 0 << 0 << 5 << "lost";
+        QTest::newRow("suspended") << 3 << false << 0 << 0 << 0 << 5 << "suspended";
+        QTest::newRow("below the limit") << 1 << false << 4 << 0 << 0 << 5 << "";
+        QTest::newRow("at the limit") << 1 << false << 5 << 0 << 0 << 5 << "limit";
+        QTest::newRow("at the limit with the list") << 1 << false << 3 << 0 << 2 << 5 << "limit";
+        QTest::newRow("returned loans do not count") << 1 << false << 2 << 5 << 0 << 5 << "";
+        QTest::newRow("journal limit ignores books") << 1 << true << 5 << 0 << 0 << 5 << "";
+        QTest::newRow("journal limit") << 1 << true << 0 << 0 << 4 << 5 << "limit";
+        QTest::newRow("due on the day") << 1 << false << 0 << 0 << 0 << 0 << "";
+        QTest::newRow("overdue") << 1 << false << 0 << 0 << 0 << -1 << "overdue";
+        QTest::newRow("lost, at the limit and overdue")
+            << 2 << false << 5 << 0 << 0 << -30 << "lost limit overdue";
+    }
+    void lendChecks() {
+        QFETCH(int, state);
+        QFETCH(bool, journal);
+        QFETCH(int, openBooks);
+        QFETCH(int, returnedBooks);
+        QFETCH(int, pending);
+        QFETCH(int, dueOffset);
+        QFETCH(QString, expected);
+        CirculationFixture f;
+        const int reader = f.AddReader("R1", f.AddKind(30));
+        gDatabase->ExecuteSql("update readers set StateId=:S where Id=:Id",
+                              {DBParam("S", state), DBParam("Id", reader)});
+        for (int i = 0; i < openBooks + returnedBooks; ++i) {
+            const int loan = f.AddLoan(reader, f.AddBook(QStringLiteral("B%1").arg(i)), std::nullopt,
+                                       kDay.addDays(-3), kDay.addDays(27));
+            if (i >= openBooks)
+                gDatabase->ExecuteSql("update loans set ReturnDate=:D where Id=:Id",
+                                      {DBParam("D", QDateTime(kDay.startOfDay())), DBParam("Id", loan)});
+        }
+        f.AddLoan(reader, std::nullopt, f.AddJournal("J"), kDay.addDays(-40), kDay.addDays(dueOffset));
+        const auto notes = desk::CheckLend(reader, journal ? desk::TItemKind::Journal : desk::TItemKind::Book,
+                                           pending, kDay);
+        QStringList got;
+        for (const desk::TLendNote& n : notes) {
+            got << QStringList{"lost", "suspended", "limit", "overdue"}.at(int(n.warning));
+            QVERIFY(n.text.contains("R1"));
+        }
+        QCOMPARE(got.join(' '), expected);
     }
 };
 

@@ -1,4 +1,5 @@
 // The settings, company and list-editor windows, driven through their widgets.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,8 +18,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/SettingsGlobals.h"
 #include "ui/admin/TCompanyInfoFrm.h"
-#include "widgets/TListItemEditFrm.h"
 #include "ui/admin/TSysEditFrm.h"
+#include "widgets/TListItemEditFrm.h"
 #include "widgets/TzxEdit.h"
 #include "widgets/TzxMemo.h"
 
@@ -56,8 +57,10 @@ private slots:
         QCOMPARE(frm.edtBookRate()->text(), QStringLiteral("0.5"));
         QCOMPARE(frm.edtJourRate()->text(), QString());  // 0 shows as an empty field
         QVERIFY(frm.SaveBtn()->isDefault());
+        QVERIFY(!frm.chkLendChecks()->isChecked());  // the loan desk's checks are off by default
 
         frm.edtBookRate()->setText(QStringLiteral("0.6"));
+        frm.chkLendChecks()->setChecked(true);
         frm.edtJourRate()->setText(QStringLiteral("1.2"));
         frm.SaveBtn()->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("\r\n保存操作成功!\t")});
@@ -73,6 +76,7 @@ private slots:
         QCOMPARE(storedRate(1), 0.0);
         TKeyValue2 fresh;
         QCOMPARE(fresh.GetFloat(0), 0.6);
+        QVERIFY(fresh.LendChecks());
     }
 
     void settingsWindowStoresNothingForABadNumber() {

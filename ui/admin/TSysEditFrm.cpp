@@ -1,5 +1,6 @@
 #include "ui/admin/TSysEditFrm.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,10 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     };
     edtBookRate_ = addRate(0, QStringLiteral("图书逾期罚款:"), "edtBookRate");
     edtJourRate_ = addRate(1, QStringLiteral("期刊逾期罚款:"), "edtJourRate");
-    grid->setRowStretch(2, 1);
+    chkLendChecks_ = new QCheckBox(QStringLiteral("借出前检查读者状态、限借数和超期未还"), page);
+    chkLendChecks_->setObjectName(QStringLiteral("chkLendChecks"));
+    grid->addWidget(chkLendChecks_, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
 
     saveBtn_ = new QPushButton(QStringLiteral("保存"), this);
@@ -54,10 +58,11 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
-    resize(360, 200);
+    resize(380, 220);
 
     edtBookRate_->SetAsDouble(BookFineRate);
     edtJourRate_->SetAsDouble(JourFineRate);
+    chkLendChecks_->setChecked(gKeyValue2->LendChecks());
 }
 
 void TSysEditFrm::Save() {
@@ -74,6 +79,8 @@ void TSysEditFrm::Save() {
                 message += QStringLiteral("\r\n图书逾期罚款参数保存失败!");
             if (!gKeyValue2->SetFloat(TKeyValue2::kJourFineRate, journal))
                 message += QStringLiteral("\r\n期刊逾期罚款参数保存失败!");
+            if (!gKeyValue2->SetBool(TKeyValue2::kLendChecks, chkLendChecks_->isChecked()))
+                message += QStringLiteral("\r\n借出检查参数保存失败!");
         } catch (...) {
             // The local rows may mirror a write that is being rolled back: read them again later.
             gKeyValue2->Close();

@@ -2,10 +2,12 @@
 
 #include "widgets/TaFrm.h"
 
+class QCheckBox;
 class QPushButton;
 class TzxEdit;
 
-// The settings window "系统设置": the overdue fines per day for books and journals.
+// The settings window "系统设置": the overdue fines per day for books and journals, and whether
+// the loan desk checks the reader before lending.
 class TSysEditFrm : public TaFrm {
     Q_OBJECT
 public:
@@ -13,14 +15,17 @@ public:
 
     TzxEdit* edtBookRate() const { return edtBookRate_; }
     TzxEdit* edtJourRate() const { return edtJourRate_; }
+    QCheckBox* chkLendChecks() const { return chkLendChecks_; }
     QPushButton* SaveBtn() const { return saveBtn_; }
 
-    // "保存": stores both rates, then updates the process-wide ones and tells the result.
+    // "保存": stores both rates and the loan checks' switch, then updates the process-wide ones and tells the
+    // result.
     void Save();
 
 private:
     TzxEdit* edtBookRate_;
     TzxEdit* edtJourRate_;
+    QCheckBox* chkLendChecks_;
     QPushButton* saveBtn_;
 };
 
