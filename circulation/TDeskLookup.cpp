@@ -2,6 +2,8 @@
 
 #include "circulation/TDeskRows.h"
 #include "core/TDataSet.h"
+#include "holdings/TBookSet.h"
+#include "holdings/TJournalSet.h"
 #include "holdings/TReaderSet.h"
 #include "holdings/TReaderWhere.h"
 
@@ -9,37 +11,25 @@ namespace desk {
 
 namespace {
 
-// The one row whose column equals the text; false when none or several match.
-bool findOne(TDatabase& db, const QString& select, const QString& column, const QString& text,
-             TDataSet* into) {
-    into->Close();
-    into->ClearFields();
-    db.Fetch(select + QStringLiteral(" where %1=:Text").arg(column), {DBParam(QStringLiteral("Text"), text)},
-             *into, false);
-    return into->RecordCount() == 1;
-}
-
-bool findItem(TDatabase& db, const QString& select, const QString& secondColumn, const QString& text,
-              RLoanItem* item) {
+// The one title whose code is the text, else the one whose ISBN or ISSN is (however the number
+// was typed), looked up as the holdings windows do.
+template <class Set, class R>
+bool findTitle(const QString& text, const char* numberCriterion, R* title, TDatabase& db) {
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return false;
-    TDataSet ds;
-    if (!findOne(db, select, QStringLiteral("Code"), typed, &ds) &&
-        !findOne(db, select, secondColumn, typed, &ds))
-        return false;
-    ds.First();
-    auto f = [&ds](const char* name) { return ds.FieldByName(QString::fromLatin1(name)); };
-    item->Id = f("Id")->AsInteger();
-    item->Code = f("Code")->AsString();
-    item->Name = f("Name")->AsString();
-    item->Isbn = f("Isbn")->AsString();
-    item->Author = f("Author")->AsString();
-    item->Price = MoneyOf(f("Price"));
-    item->Appendix = f("Appendix")->AsString();
-    item->Publisher = f("Publisher")->AsString();
-    item->YearNo = f("YearNo")->AsString();
-    item->QtyLib = f("QtyLib")->AsInteger();
-    return true;
+    Set titles;
+    titles.SetDatabase(&db);
+    for (const char* criterion : {"Code", numberCriterion}) {
+        titles.Where()->Reset();
+        titles.Where()->Set(QString::fromLatin1(criterion), typed);
+        titles.Search();
+        if (titles.DataSet()->RecordCount() == 1) {
+            titles.DataSet()->First();
+            *title = titles.ReadCurrent();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -63,19 +53,17 @@ bool FindReaderByCodeOrPing(const QString& text, RReader* reader, TDatabase& db)
 }
 
 bool FindBook(const QString& text, RLoanItem* book, TDatabase& db) {
-    return findItem(
-        db,
-        QStringLiteral("select Id, Code, Name, ISBN as Isbn, Author, Price, Appendix, Publisher, '' as "
-                       "YearNo, QtyLib from books"),
-        QStringLiteral("ISBN"), text, book);
+    RBook found;
+    if (!findTitle<TBookSet>(text, "ISBN", &found, db)) return false;
+    *book = LoanItemOf(found);
+    return true;
 }
 
 bool FindJournal(const QString& text, RLoanItem* journal, TDatabase& db) {
-    return findItem(
-        db,
-        QStringLiteral("select Id, Code, Name, ISSN as Isbn, '' as Author, Price, Appendix, Publisher, "
-                       "YearNo, QtyLib from journals"),
-        QStringLiteral("ISSN"), text, journal);
+    RJournal found;
+    if (!findTitle<TJournalSet>(text, "ISSN", &found, db)) return false;
+    *journal = LoanItemOf(found);
+    return true;
 }
 
 RLoanItem LoanItemOf(const RBook& book) {

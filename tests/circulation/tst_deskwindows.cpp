@@ -19,6 +19,7 @@
 #include "circulation/TReturnEditFrm.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TSearchKeys.h"
 #include "holdings/TzxLookupEdit.h"
 #include "tests/circulation/CirculationFixture.h"
 #include "widgets/TzxComboBox.h"
@@ -36,16 +37,19 @@ void scan(QWidget* field, const QString& code) {
 class DeskWindowTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    // A reader found by initials and by code; five books (one by ISBN) and two journals (one by
-    // ISSN) typed as fast as a scanner sends them, each ended by one Enter with the focus kept in
-    // the item field; everything lent in one click with the counters moved.
+    // A reader found by initials and by code; five books (one by its ISBN as a scanner reads it,
+    // without the hyphens it is stored with) and two journals (one by ISSN) typed as fast as a
+    // scanner sends them, each ended by one Enter with the focus kept in the item field;
+    // everything lent in one click with the counters moved.
     void loanDesk() {
         CirculationFixture f;
         const int reader = f.AddReader("R01", f.AddKind(30), 12.5);
         std::vector<int> books;
         for (const char* code : {"B1", "B2", "B3", "B4", "B5"})
             books.push_back(f.AddBook(code));
-        gDatabase->ExecuteSql("update books set ISBN='978-7-1' where Id=:Id", {DBParam("Id", books[1])});
+        gDatabase->ExecuteSql("update books set ISBN='978-0-306-40615-7' where Id=:Id",
+                              {DBParam("Id", books[1])});
+        searchkeys::Rebuild(*gDatabase, searchkeys::Books());
         const int j1 = f.AddJournal("J1"), j2 = f.AddJournal("J2");
         TLoanEditFrm frm;
         frm.show();
@@ -59,7 +63,7 @@ private slots:
         QCOMPARE(frm.focusWidget(), frm.BookEdit());
 
         // Keys go to whatever has the focus, as a scanner's do.
-        for (const char* code : {"B1", "978-7-1", "B3", "B4", "B5"})
+        for (const char* code : {"B1", "9780306406157", "B3", "B4", "B5"})
             scan(QApplication::focusWidget(), code);
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 5);
         QCOMPARE(frm.focusWidget(), frm.BookEdit());
