@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "circulation/TBookLoanSet.h"
+#include "circulation/TBookReturnSet.h"
 #include "circulation/TJourLoanSet.h"
 #include "circulation/TLendCheck.h"
 #include "core/TDataSet.h"
@@ -318,6 +319,81 @@ private slots:
         QCOMPARE(f.Int("select count(distinct Id) from loans where Id>:Id", 0), 2 * kEach + 1);
         QCOMPARE(f.Int("select sum(Loaning) from readers where Id>:Id", 0), 2 * kEach + 1);
         QCOMPARE(f.Int("select sum(QtyLoan) from books where Id>:Id", 0), 2 * kEach + 1);
+    }
+
+    // Two desks on one server, each lending 500 books to its reader five at a click and taking
+    // each click's books back after its next one, both at once: every click is written whole
+    // (no error is shown), no loan row is lost or doubled, and every counter equals what the
+    // loan rows say.
+    void twoDesksLendAndReturn() {
+        if (!testsupport::IsPg()) QSKIP("two desks writing at once is a server's case");
+        CirculationFixture f;
+        const int kind = f.AddKind(30);
+        const int readers[2] = {f.AddReader("R1", kind), f.AddReader("R2", kind)};
+        constexpr int kEach = 500, kClick = 5;
+        QList<int> books[2];
+        for (int d = 0; d < 2; ++d)
+            for (int i = 0; i < kEach; ++i)
+                books[d] << f.AddBook(QStringLiteral("D%1-%2").arg(d).arg(i), 1);
+        TDatabase desks[2];
+        for (TDatabase& db : desks)
+            db.Open(f.db.ConnectionString());
+        QStringList errors[2];
+        std::latch start(2);
+        auto run = [&](int d) {
+            TDatabase& db = desks[d];
+            start.arrive_and_wait();
+            QString message;
+            auto giveBack = [&](int fromBook) {
+                TDataSet open;
+                db.Fetch(
+                    "select Id, BookId from loans where ReaderId=:R and ReturnDate is null and BookId>=:B "
+                    "and BookId<:E",
+                    {DBParam("R", readers[d]), DBParam("B", books[d][fromBook]),
+                     DBParam("E", books[d][fromBook + kClick - 1] + 1)},
+                    open, false);
+                RBookReturns returns;
+                for (open.First(); !open.Eof(); open.Next()) {
+                    RBookReturn r;
+                    r.Id = open.Field(0)->AsInteger();
+                    r.LoanDate = kDay;
+                    r.ReaderId = readers[d];
+                    r.ItemId = open.Field(1)->AsInteger();
+                    r.ReturnDate = kDay.addDays(1);
+                    r.Returnman = QStringLiteral("desk");
+                    returns.push_back(r);
+                }
+                if (returns.size() != kClick)
+                    errors[d] << QStringLiteral("%1 open loans").arg(returns.size());
+                if (!TBookReturnSet::SaveReturns(returns, &message, db)) errors[d] << message;
+            };
+            for (int i = 0; i < kEach; i += kClick) {
+                RBookLoanXs click;
+                for (int k = i; k < i + kClick; ++k)
+                    click.push_back(
+                        {0, kDay, readers[d], books[d][k], QStringLiteral("desk"), kDay.addDays(30)});
+                if (!TBookLoanSet::SaveLoans(click, &message, db)) errors[d] << message;
+                if (i > 0) giveBack(i - kClick);
+            }
+            giveBack(kEach - kClick);
+        };
+        std::thread t1(run, 0), t2(run, 1);
+        t1.join();
+        t2.join();
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable((errors[0] + errors[1]).join("\n")));
+        QCOMPARE(f.Int("select count(*) from loans where Id>:Id", 0), 2 * kEach);
+        QCOMPARE(f.Int("select count(distinct BookId) from loans where ReturnDate is not null and Id>:Id", 0),
+                 2 * kEach);
+        // Counters against the loan rows, for every book and both readers.
+        QCOMPARE(f.Int("select count(*) from books b where b.Id>:Id and (b.QtyLoan<>0 or b.QtyLib<>1 or "
+                       "b.TimesLoan<>(select count(*) from loans l where l.BookId=b.Id))",
+                       0),
+                 0);
+        for (int reader : readers) {
+            QCOMPARE(f.Int("select Loaning from readers where Id=:Id", reader), 0);
+            QCOMPARE(f.Int("select Loanall from readers where Id=:Id", reader),
+                     f.Int("select count(*) from loans where ReaderId=:Id", reader));
+        }
     }
 
     // The checks before a loan (kind limits 5 and 5): the reader's state, the kind's limit counted
