@@ -21,3 +21,4 @@ build/bench/bench_reports
 build/bench/bench_catalog
 build/bench/bench_books "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
 build/bench/bench_readers "$SCALE"
+build/bench/bench_desk "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"

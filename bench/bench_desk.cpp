@@ -1,0 +1,175 @@
+// The circulation desk against the raw engine: a reader's open loans listed as the return and
+// renew desks list them, a loan of five books and a return of five committed, and a simulated desk
+// doing loan + return cycles (reader and book looked up by code, lent, listed, returned).
+//
+//   bench_desk SCALE SQLITE_FILE [PG_CONNECTION]
+//
+// The library is generated into the SQLite file when it holds none yet and into the PostgreSQL
+// database when that has no books table. SQLite commits with synchronous=FULL here (durable).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "bench/BenchLibrary.h"
+#include "circulation/TBookLoanQuery.h"
+#include "circulation/TBookLoanSet.h"
+#include "circulation/TBookReturnSet.h"
+#include "circulation/TDeskLookup.h"
+#include "circulation/TLoanQueryParts.h"
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "core/TEngine.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The reader's open book loans as the return desk builds its list.
+int listOpenLoans(TBookReturnSet& list, const RReader& reader) {
+    list.DataSet()->EmptyDataSet();
+    TBookLoanQuery loans;
+    loanquery::SetOpenLoansOf(loans.Where(), reader.Id);
+    loans.Search();
+    for (loans.Query()->First(); !loans.Query()->Eof(); loans.Query()->Next())
+        list.AppendReturn(loans.ReadCurrent(), reader);
+    return list.DataSet()->RecordCount();
+}
+
+RReader readerById(int id) {
+    RReader r;
+    desk::FindReaderByCodeOrPing(gDatabase
+                                     ->Value(QStringLiteral("select Code from readers where Id=:Id"),
+                                             {DBParam(QStringLiteral("Id"), id)})
+                                     .toString(),
+                                 &r);
+    return r;
+}
+
+void run(const QString& engine, const QString& connection, double scale) {
+    gDatabase->Open(connection);
+    if (!gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
+        QElapsedTimer t;
+        t.start();
+        bench::GenerateLibrary(*gDatabase, scale);
+        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
+                    double(t.elapsed()) / 1000.0);
+    }
+    if (engine == QStringLiteral("SQLite")) gDatabase->ExecuteSql(QStringLiteral("pragma synchronous=FULL"));
+    const int loanCount = gDatabase->Value(QStringLiteral("select count(*) from loans")).toInt();
+
+    // A reader holding many items: the longest open list there is.
+    const int busy =
+        gDatabase
+            ->Value(QStringLiteral("select ReaderId from loans where ReturnDate is null and BookId "
+                                   "is not null group by ReaderId order by count(*) desc, ReaderId"))
+            .toInt();
+    const RReader holder = readerById(busy);
+    TBookReturnSet list;
+    TBookLoanQuery probe;
+    loanquery::SetOpenLoansOf(probe.Where(), holder.Id);
+    const std::string raw = gDatabase->Engine()->Translate(probe.SearchSql()).toStdString();
+    std::vector<double> ours, theirs;
+    int rows = 0;
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start();
+        rows = listOpenLoans(list, holder);
+        ours.push_back(ms(t));
+        bench::RawColumns cols;
+        t.start();
+        bench::RawRead(*gDatabase, raw, cols);
+        theirs.push_back(ms(t));
+    }
+    std::printf(
+        "%-10s %d loans; a reader's open loans listed (%d rows): ours %.2f ms, raw %.2f ms  (target <= 5 "
+        "ms)\n",
+        qPrintable(engine), loanCount, rows, median(ours), median(theirs));
+
+    // Five books on the shelf lent to a reader holding nothing, then returned: each one click.
+    const int idle =
+        gDatabase
+            ->Value(QStringLiteral("select min(Id) from readers r where not exists (select 1 from "
+                                   "loans l where l.ReaderId=r.Id and l.ReturnDate is null)"))
+            .toInt();
+    const RReader reader = readerById(idle);
+    TDataSet shelf;
+    gDatabase->Fetch(QStringLiteral("select Id, Code from books where QtyLib>=2 order by Id"), {}, shelf,
+                     false);
+    std::vector<double> lends, returns;
+    QString message;
+    int shelfRow = 0;
+    auto nextBook = [&](RLoanItem* book) {
+        shelf.SetRecNo(shelfRow++ % shelf.RecordCount());
+        return desk::FindBook(shelf.Field(1)->AsString(), book);
+    };
+    for (int i = 0; i < 21; ++i) {
+        TBookLoanSet pending;
+        for (int k = 0; k < 5; ++k) {
+            RLoanItem book;
+            nextBook(&book);
+            pending.AppendLoan(book, reader, QDate::currentDate());
+        }
+        QElapsedTimer t;
+        t.start();
+        if (!TBookLoanSet::SaveLoans(pending.CollectLoans(), &message))
+            std::printf("lend: %s\n", qPrintable(message));
+        lends.push_back(ms(t));
+        listOpenLoans(list, reader);
+        const RBookReturns back = list.CollectReturns();
+        t.start();
+        if (!TBookReturnSet::SaveReturns(back, &message)) std::printf("return: %s\n", qPrintable(message));
+        returns.push_back(ms(t));
+    }
+    std::printf(
+        "%-10s loan of 5 committed %.2f ms, return of 5 committed %.2f ms (medians of 21)  (target <= 20 "
+        "ms)\n",
+        qPrintable(engine), median(lends), median(returns));
+
+    // The desk: reader typed, a book scanned, lent; the reader again, the list, returned.
+    const int cycles = 1000;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < cycles; ++i) {
+        RReader r;
+        desk::FindReaderByCodeOrPing(reader.Code, &r);
+        TBookLoanSet pending;
+        RLoanItem book;
+        nextBook(&book);
+        pending.AppendLoan(book, r, QDate::currentDate());
+        TBookLoanSet::SaveLoans(pending.CollectLoans(), &message);
+        desk::FindReaderByCodeOrPing(reader.Code, &r);
+        listOpenLoans(list, r);
+        TBookReturnSet::SaveReturns(list.CollectReturns(), &message);
+    }
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    std::printf(
+        "%-10s simulated desk: %d loan + return cycles in %.1f s, %.0f items per second  (aim > 100)\n",
+        qPrintable(engine), cycles, seconds, 2 * cycles / seconds);
+    gDatabase->SetConnected(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_desk SCALE SQLITE_FILE [PG_CONNECTION]\n");
+        return 2;
+    }
+    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
+    CreateDatabaseGlobals();
+    run(QStringLiteral("SQLite"),
+        QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
+    if (argc > 3) run(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
+    FreeDatabaseGlobals();
+    return 0;
+}
