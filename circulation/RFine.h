@@ -18,4 +18,25 @@ struct RFine {
     QString Fineman;
     QString Finenote;
     std::optional<int> ReaderId;  // who pays (a deposit-paid fine is taken from this reader)
+    // Shown by the fine windows only, read from the fine query; never written by the save.
+    QString ReaderCode;
+    QString ReaderName;
+    QString ReaderSex;
+    QString ReaderDept;
+    QString ReaderKindName;
+    QString ReaderState;
+    QString ReaderTel;
+    std::optional<double> ReaderDeposit;
+    QDate ReaderAdddate;
+    std::optional<int> BookId;  // the book or the journal
+    QString BookCode;
+    QString BookName;
+    QString BookISBN;  // the ISSN of a journal
+    QString BookAppendix;
+    std::optional<double> BookPrice;
+    QString Booktype;  // "图书" or "期刊"
+    QDate LoanDate;
+    QDate ShldretDate;
+    QDate ReturnDate;
+    double Shldfund = 0;  // due: the loan's overdue charge, or the write-off fine itself
 };

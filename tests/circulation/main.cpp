@@ -7,5 +7,9 @@ QObject* makeReturnTests();
 QObject* makeRenewTests();
 QObject* makeLoanQueryTests();
 QObject* makeDeskWindowTests();
+QObject* makeChargeTests();
+QObject* makeFineTests();
+QObject* makeMoneyCheckTests();
 
-LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests)
+LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests,
+                makeChargeTests, makeFineTests, makeMoneyCheckTests)

@@ -1,0 +1,88 @@
+#include "circulation/TChargeSet.h"
+
+#include "circulation/TDeskSave.h"
+#include "core/TDataSet.h"
+#include "core/TDatabase.h"
+#include "core/TSqlFormat.h"
+#include "holdings/TReaderSet.h"
+
+TChargeWhere::TChargeWhere(QObject* owner) : TCustomWhere(owner) {
+    AddFieldDef(TFieldKind::DateTime, QStringLiteral("Chardate1"), 0, false);
+    AddFieldDef(TFieldKind::DateTime, QStringLiteral("Chardate2"), 0, false);
+    AddFieldDef(TFieldKind::Integer, QStringLiteral("ReaderId"), 0, false);
+    AddFieldDef(TFieldKind::Integer, QStringLiteral("Id"), 0, false);
+    AddFieldDef(TFieldKind::Text, QStringLiteral("Charman"), 50, false);
+    CreateTable();
+}
+
+TChargeWhere::~TChargeWhere() = default;
+
+void TChargeWhere::Set(const QString& name, const QVariant& value) {
+    FieldByName(name)->SetValue(value);
+}
+
+TChargeSet::TChargeSet() : where_(std::make_unique<TChargeWhere>()) {
+    using K = TFieldKind;
+    auto shown = [this](K kind, const char* name, const char* caption) {
+        AddField(kind, QString::fromLatin1(name), kind == K::Text ? 50 : -1, true,
+                 QString::fromUtf8(caption));
+    };
+    AddField(K::Integer, QStringLiteral("Id"), -1, false);
+    shown(K::DateTime, "Chardate", "充值日期");
+    shown(K::Float, "Charfund", "充值金额");
+    shown(K::Text, "Charman", "充值经手人");
+    AddField(K::Integer, QStringLiteral("ReaderId"), -1, false);
+    shown(K::Text, "ReaderCode", "读者编号");
+    shown(K::Text, "ReaderName", "读者姓名");
+    shown(K::Text, "ReaderSex", "性别");
+    shown(K::Text, "ReaderKindName", "读者类别");
+    shown(K::Text, "ReaderTel", "联系电话");
+    shown(K::Text, "ReaderDept", "部门");
+    shown(K::Text, "ReaderState", "读者状态");
+}
+
+TChargeSet::~TChargeSet() = default;
+
+QString TChargeSet::SearchSql() const {
+    auto f = [this](const char* name) { return where_->FieldByName(QString::fromLatin1(name)); };
+    TSqlWhere w;
+    w.Date(QStringLiteral("%s and c.Chardate>=%s"), f("Chardate1"));
+    w.Date(QStringLiteral("%s and c.Chardate<=%s"), f("Chardate2"));
+    w.Integer(QStringLiteral("%s and c.ReaderId=%d"), f("ReaderId"));
+    w.Integer(QStringLiteral("%s and c.Id=%d"), f("Id"));
+    w.Text(QStringLiteral("%s and c.Charman='%s'"), f("Charman"));
+    return QStringLiteral(
+               "select c.*, r.Code as ReaderCode, r.Name as ReaderName, r.Sex as ReaderSex, r.Dept as "
+               "ReaderDept, r.Tel as ReaderTel,k.Name as ReaderKindName, t.Name as ReaderState  from "
+               "(((charges "
+               "c left join readers r on r.Id=c.ReaderId) left join readerskind k on k.Id=r.KindId) left "
+               "join "
+               "readerstate t on t.Id=r.StateId)") +
+           w.Condition();
+}
+
+void TChargeSet::Search() {
+    OpenSql(SearchSql());
+}
+
+bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, TDatabase& db) {
+    int id = 0;
+    const bool saved = desk::RunInTransaction(db, message, [&](QString*) {
+        id = db.NewKey(QStringLiteral("charges"));
+        if (db.ExecuteSql(
+                QStringLiteral(
+                    "insert into charges(Chardate, Charfund, ReaderId, Charman, Id)values(:Chardate, "
+                    ":Charfund, :ReaderId, :Charman, :Id)"),
+                {DBParam(QStringLiteral("Chardate"),
+                         charge.Chardate.isValid() ? QVariant(charge.Chardate) : QVariant()),
+                 DBParam(QStringLiteral("Charfund"), charge.Charfund),
+                 DBParam(QStringLiteral("ReaderId"),
+                         charge.ReaderId ? QVariant(*charge.ReaderId) : QVariant()),
+                 DBParam(QStringLiteral("Charman"), charge.Charman), DBParam(QStringLiteral("Id"), id)}) != 1)
+            return false;
+        // No reader: the balance update touches no row and the top-up is not written.
+        return TReaderSet::AddDeposit(charge.ReaderId.value_or(0), charge.Charfund, balance, db);
+    });
+    if (saved) charge.Id = id;
+    return saved;
+}
