@@ -20,7 +20,9 @@ struct TSums {
     double c = 0;
 };
 
-// Rows of (key, up to three numbers) summed per key.
+// Rows of (key, up to three numbers) summed per key. The grouped reads of all loans group on
+// "+column": on a plain column the file engine walks the column's index and fetches the millions
+// of loan rows one by one in its order, ten times slower than reading the table once.
 QHash<int, TSums> grouped(TDatabase& db, const QString& sql) {
     QHash<int, TSums> sums;
     TDataSet ds;
@@ -79,8 +81,8 @@ void checkItems(TDatabase& db, bool book, const std::vector<TOffLoan>& offLoans,
     // Per item: all loans, and those not returned.
     QHash<int, TSums> loans = grouped(
         db,
-        QStringLiteral("select %1, count(*), sum(case when ReturnDate is null then 1 else 0 end) from loans "
-                       "where not (%1 is null) group by %1")
+        QStringLiteral("select +%1, count(*), sum(case when ReturnDate is null then 1 else 0 end) from loans "
+                       "where not (+%1 is null) group by +%1")
             .arg(key));
     for (const TOffLoan& l : offLoans)
         if (l.open && (book ? l.bookId : l.jourId) != 0) loans[book ? l.bookId : l.jourId].b -= 1;
@@ -120,9 +122,9 @@ std::vector<RMoneyDiff> Run(TDatabase& db) {
     // are no longer on loan and count as late.
     QHash<int, TSums> loans = grouped(
         db,
-        QStringLiteral("select ReaderId, count(*), sum(case when ReturnDate is null then 1 else 0 end), "
+        QStringLiteral("select +ReaderId, count(*), sum(case when ReturnDate is null then 1 else 0 end), "
                        "sum(case when not (ReturnDate is null) and OverDays>0 then 1 else 0 end) from loans "
-                       "group by ReaderId"));
+                       "group by +ReaderId"));
     const std::vector<TOffLoan> offLoans = writtenOffLoans(db);
     for (const TOffLoan& l : offLoans) {
         TSums& s = loans[l.readerId];
