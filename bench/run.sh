@@ -22,3 +22,4 @@ build/bench/bench_catalog
 build/bench/bench_books "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
 build/bench/bench_readers "$SCALE"
 build/bench/bench_desk "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
+build/bench/bench_money "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
