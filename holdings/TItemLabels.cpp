@@ -62,8 +62,9 @@ QList<RItemLabel> FromRows(TDataSet* list, const QList<int>& rows) {
         RItemLabel label;
         label.Code = text(r, code).trimmed();
         label.Title = text(r, name);
-        label.CallMark =
-            zhong >= 0 || shou >= 0 ? CallMark(text(r, zhong), text(r, shou)) : text(r, cataMark);
+        // The call number as catalogued; without one, the class mark and the sequence number.
+        const QString callNumber = text(r, shou).trimmed();
+        label.CallMark = !callNumber.isEmpty() ? callNumber : CallMark(text(r, cataMark), text(r, zhong));
         out << label;
     }
     return out;

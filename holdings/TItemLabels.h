@@ -20,12 +20,13 @@ namespace itemlabels {
 // The title cut to fit a label: at most maxUnits wide, counting an ideograph or other wide
 // character as two units and any other character as one; a cut title ends with "…".
 QString CutTitle(const QString& title, int maxUnits = 34);
-// The call mark of a book: the class number and the book number joined by "/" (either alone
-// when the other is empty).
+// A call mark built from a class mark and a sequence number, joined by "/" (either alone when the
+// other is empty).
 QString CallMark(const QString& classNumber, const QString& bookNumber);
 
-// The labels of rows of a book or journal list: Code, Name, and the call mark from Zhong and Shou
-// (books) or, without them, CataMark (journals). rows are view rows; empty means every row.
+// The labels of rows of a book or journal list: Code, Name, and as call mark the call number
+// (Shou) or, without one, the class mark (CataMark) with the sequence number (Zhong) of books.
+// rows are view rows; empty means every row.
 QList<RItemLabel> FromRows(TDataSet* list, const QList<int>& rows = {});
 
 // The sheet rows the label layout prints: one row per row of labels, with the fields Code1,

@@ -56,25 +56,30 @@ private slots:
         QCOMPARE(itemlabels::CutTitle(title, units), cut);
     }
 
-    // Three labels to a row, the last row filled up; the call mark from the class and book numbers.
+    // Three labels to a row, the last row filled up; the call mark is the call number as
+    // catalogued (never joined with the sequence number it already holds), else the class mark
+    // with the sequence number.
     void sheetRowsFromList() {
         TDataSet list;
-        for (const char* f : {"Code", "Name", "Zhong", "Shou"})
+        for (const char* f : {"Code", "Name", "Zhong", "Shou", "CataMark"})
             list.AddField(TFieldKind::Text, QString::fromLatin1(f));
         list.CreateDataSet();
-        const QStringList rows[] = {
-            {"B1", "甲", "I24", "12"}, {"B2", "乙", "K", ""}, {"B3", "丙", "", "7"}, {"B4", "丁", "", ""}};
+        const QStringList rows[] = {{"B1", "甲", "12", "I24/12", "I24"},
+                                    {"B2", "乙", "7", "", "K"},
+                                    {"B3", "丙", "", "", "K"},
+                                    {"B4", "丁", "", "", ""}};
         for (const QStringList& r : rows) {
             list.Append();
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 5; ++c)
                 list.Field(c)->SetValue(r[c]);
             list.Post();
         }
         const QList<RItemLabel> all = itemlabels::FromRows(&list);
         QCOMPARE(all.size(), 4);
         QCOMPARE(all[0].CallMark, QString("I24/12"));
-        QCOMPARE(all[1].CallMark, QString("K"));
-        QCOMPARE(all[2].CallMark, QString("7"));
+        QCOMPARE(all[1].CallMark, QString("K/7"));
+        QCOMPARE(all[2].CallMark, QString("K"));
+        QCOMPARE(all[3].CallMark, QString());
         const QList<RItemLabel> picked = itemlabels::FromRows(&list, {3, 1});
         QCOMPARE(picked.size(), 2);
         QCOMPARE(picked[0].Code, QString("B4"));
