@@ -214,7 +214,7 @@ LibrarySize SizeAt(double scale) {
     return {n(200000), n(20000), n(30000), n(2000000), n(50000), n(100000), n(5000)};
 }
 
-void GenerateLibrary(TDatabase& db, double scale) {
+void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly) {
     TSchema::Prepare(db);
     const LibrarySize size = SizeAt(scale);
     std::unique_ptr<Writer> w;
@@ -350,76 +350,82 @@ void GenerateLibrary(TDatabase& db, double scale) {
     }
     w->End();
 
-    w->Begin("readers", {"Id", "Code", "Name", "Ping", "Sex", "KindId", "Tel", "Dept", "Adddate", "Address",
-                         "IDCode", "Notes", "StateId", "Loaning", "Loanall", "Loanover", "Deposit"});
-    for (int id = 1; id <= size.readers; ++id) {
-        char code[16], tel[16];
-        std::snprintf(code, sizeof code, "R%06d", id);
-        std::snprintf(tel, sizeof tel, "13%09d", rng.Int(0, 999999999));
-        const int state = rng.Chance(0.02) ? 2 : (rng.Chance(0.02) ? 3 : 1);
-        w->Add({I(id), S(code), S(person(rng)), S("XM"), S(rng.Chance(0.5) ? "男" : "女"), I(rng.Int(1, 6)),
-                S(tel), S(rng.Pick(kDepts)), S(dateText(start.addDays(rng.Int(-2000, span)))), S("本市"),
-                S(""), S(""), I(state), I(0), I(0), I(0), F(rng.Int(0, 10) * 10.0)});
-    }
-    w->End();
-
-    // Loans: spread over five years; the last few weeks' loans are partly still out (about 3%).
-    const int openFrom = size.loans - size.loans * 3 / 100;
-    std::vector<int> loanReader(size_t(size.loans) + 1);
-    w->Begin("loans", {"Id", "LoanDate", "ReaderId", "BookId", "JourId", "Loanman", "ShldretDate",
-                       "RenewDate", "Renewman", "ReturnDate", "Returnman", "OverDays", "Overfund"});
-    for (int id = 1; id <= size.loans; ++id) {
-        const QDate loan = start.addDays(qint64(span) * (id - 1) / size.loans);
-        const bool isBook = rng.Chance(0.9);
-        const int reader = rng.Int(1, size.readers);
-        loanReader[size_t(id)] = reader;
-        const QDate due = loan.addDays(isBook ? 30 : 15);
-        const bool open = id > openFrom && rng.Chance(0.97);
-        const bool renewed = rng.Chance(0.1);
-        Row row{I(id),
-                S(dateText(loan)),
-                I(reader),
-                isBook ? I(rng.Int(1, size.books)) : N(),
-                isBook ? N() : I(rng.Int(1, size.journals)),
-                S("sa"),
-                S(dateText(renewed ? due.addDays(15) : due)),
-                renewed ? S(dateText(loan.addDays(20))) : N(),
-                renewed ? S("sa") : N()};
-        if (open) {
-            row.insert(row.end(), {N(), N(), N(), N()});
-        } else {
-            const int late = rng.Chance(0.15) ? rng.Int(1, 40) : 0;
-            const QDate back = late ? due.addDays(late) : loan.addDays(rng.Int(1, int(loan.daysTo(due))));
-            row.insert(row.end(), {S(dateText(back)), S("sa"), I(late), F(late * (isBook ? 0.5 : 0.8))});
+    // Readers and circulation, unless only the holdings are wanted.
+    if (!holdingsOnly) {
+        w->Begin("readers",
+                 {"Id", "Code", "Name", "Ping", "Sex", "KindId", "Tel", "Dept", "Adddate", "Address",
+                  "IDCode", "Notes", "StateId", "Loaning", "Loanall", "Loanover", "Deposit"});
+        for (int id = 1; id <= size.readers; ++id) {
+            char code[16], tel[16];
+            std::snprintf(code, sizeof code, "R%06d", id);
+            std::snprintf(tel, sizeof tel, "13%09d", rng.Int(0, 999999999));
+            const int state = rng.Chance(0.02) ? 2 : (rng.Chance(0.02) ? 3 : 1);
+            w->Add({I(id), S(code), S(person(rng)), S("XM"), S(rng.Chance(0.5) ? "男" : "女"),
+                    I(rng.Int(1, 6)), S(tel), S(rng.Pick(kDepts)),
+                    S(dateText(start.addDays(rng.Int(-2000, span)))), S("本市"), S(""), S(""), I(state), I(0),
+                    I(0), I(0), F(rng.Int(0, 10) * 10.0)});
         }
-        w->Add(row);
-    }
-    w->End();
+        w->End();
 
-    w->Begin("writeoffs", {"Id", "Offdate", "Offman", "BookId", "JourId", "LoanId", "Reason"});
-    for (int id = 1; id <= size.writeoffs; ++id) {
-        const bool isBook = rng.Chance(0.9);
-        w->Add({I(id), S(dateText(start.addDays(rng.Int(0, span)))), S("sa"),
-                isBook ? I(rng.Int(1, size.books)) : N(), isBook ? N() : I(rng.Int(1, size.journals)),
-                rng.Chance(0.5) ? I(rng.Int(1, size.loans)) : N(), S(rng.Chance(0.5) ? "丢失" : "损坏")});
-    }
-    w->End();
+        // Loans: spread over five years; the last few weeks' loans are partly still out (about 3%).
+        const int openFrom = size.loans - size.loans * 3 / 100;
+        std::vector<int> loanReader(size_t(size.loans) + 1);
+        w->Begin("loans", {"Id", "LoanDate", "ReaderId", "BookId", "JourId", "Loanman", "ShldretDate",
+                           "RenewDate", "Renewman", "ReturnDate", "Returnman", "OverDays", "Overfund"});
+        for (int id = 1; id <= size.loans; ++id) {
+            const QDate loan = start.addDays(qint64(span) * (id - 1) / size.loans);
+            const bool isBook = rng.Chance(0.9);
+            const int reader = rng.Int(1, size.readers);
+            loanReader[size_t(id)] = reader;
+            const QDate due = loan.addDays(isBook ? 30 : 15);
+            const bool open = id > openFrom && rng.Chance(0.97);
+            const bool renewed = rng.Chance(0.1);
+            Row row{I(id),
+                    S(dateText(loan)),
+                    I(reader),
+                    isBook ? I(rng.Int(1, size.books)) : N(),
+                    isBook ? N() : I(rng.Int(1, size.journals)),
+                    S("sa"),
+                    S(dateText(renewed ? due.addDays(15) : due)),
+                    renewed ? S(dateText(loan.addDays(20))) : N(),
+                    renewed ? S("sa") : N()};
+            if (open) {
+                row.insert(row.end(), {N(), N(), N(), N()});
+            } else {
+                const int late = rng.Chance(0.15) ? rng.Int(1, 40) : 0;
+                const QDate back = late ? due.addDays(late) : loan.addDays(rng.Int(1, int(loan.daysTo(due))));
+                row.insert(row.end(), {S(dateText(back)), S("sa"), I(late), F(late * (isBook ? 0.5 : 0.8))});
+            }
+            w->Add(row);
+        }
+        w->End();
 
-    w->Begin("fines", {"Id", "OffId", "LoanId", "Finedate", "Fineman", "Finefund", "Finenote", "PaytypeId"});
-    for (int id = 1; id <= size.fines; ++id) {
-        const bool off = id <= size.writeoffs;
-        const int pay = rng.Int(1, 3);
-        w->Add({I(id), off ? I(id) : N(), off ? N() : I(rng.Int(1, size.loans)),
-                pay == 1 ? N() : S(dateText(start.addDays(rng.Int(0, span)))), S(pay == 1 ? "" : "sa"),
-                F(rng.Real(0.5, 50)), S(""), I(pay)});
-    }
-    w->End();
+        w->Begin("writeoffs", {"Id", "Offdate", "Offman", "BookId", "JourId", "LoanId", "Reason"});
+        for (int id = 1; id <= size.writeoffs; ++id) {
+            const bool isBook = rng.Chance(0.9);
+            w->Add({I(id), S(dateText(start.addDays(rng.Int(0, span)))), S("sa"),
+                    isBook ? I(rng.Int(1, size.books)) : N(), isBook ? N() : I(rng.Int(1, size.journals)),
+                    rng.Chance(0.5) ? I(rng.Int(1, size.loans)) : N(), S(rng.Chance(0.5) ? "丢失" : "损坏")});
+        }
+        w->End();
 
-    w->Begin("charges", {"Id", "Chardate", "Charfund", "ReaderId", "Charman"});
-    for (int id = 1; id <= size.charges; ++id)
-        w->Add({I(id), S(dateText(start.addDays(rng.Int(0, span)))), F(rng.Int(1, 10) * 10.0),
-                I(rng.Int(1, size.readers)), S("sa")});
-    w->End();
+        w->Begin("fines",
+                 {"Id", "OffId", "LoanId", "Finedate", "Fineman", "Finefund", "Finenote", "PaytypeId"});
+        for (int id = 1; id <= size.fines; ++id) {
+            const bool off = id <= size.writeoffs;
+            const int pay = rng.Int(1, 3);
+            w->Add({I(id), off ? I(id) : N(), off ? N() : I(rng.Int(1, size.loans)),
+                    pay == 1 ? N() : S(dateText(start.addDays(rng.Int(0, span)))), S(pay == 1 ? "" : "sa"),
+                    F(rng.Real(0.5, 50)), S(""), I(pay)});
+        }
+        w->End();
+
+        w->Begin("charges", {"Id", "Chardate", "Charfund", "ReaderId", "Charman"});
+        for (int id = 1; id <= size.charges; ++id)
+            w->Add({I(id), S(dateText(start.addDays(rng.Int(0, span)))), F(rng.Int(1, 10) * 10.0),
+                    I(rng.Int(1, size.readers)), S("sa")});
+        w->End();
+    }
 
     // The titles went in around the saves: their search keys are computed once at the end.
     searchkeys::RebuildAll(db);

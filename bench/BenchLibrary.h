@@ -19,7 +19,9 @@ struct LibrarySize {
 };
 
 LibrarySize SizeAt(double scale);
-void GenerateLibrary(TDatabase& db, double scale);
+// holdingsOnly: the catalogue, reader kinds, books and journals alone (no readers, loans, fines,
+// charges or write-offs).
+void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly = false);
 
 // What any client-side cache must do with a result: copy every value into memory it owns.
 struct RawColumns {

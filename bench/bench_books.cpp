@@ -5,7 +5,8 @@
 //   bench_books SCALE SQLITE_FILE [PG_CONNECTION]
 //
 // The library is generated into the SQLite file when it holds none yet (bench/run.sh keeps it in
-// build/bench-data/) and into the PostgreSQL database when that has no books table.
+// build/bench-data/) and into the PostgreSQL database when that has no books table; generated here,
+// it holds the holdings only (nothing measured here reads readers or loans).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"
+#include "core/TSqlFormat.h"
 #include "grid/TDBGridcx.h"
 #include "holdings/TBookList.h"
 
@@ -57,12 +59,64 @@ void measure(const QString& engine, const QString& name, TBookList& list, TDBGri
                 qPrintable(engine), qPrintable(name), rows, o, r, r > 0.05 ? o / r : 1.0, target);
 }
 
+// The keyword strip as the operator uses it, narrowed by the character-pair index: the same rows
+// as the scan of every title (count and sum of keys compared), ours with the grid painted, the raw
+// engine reading our statement, the raw engine reading the scanning statement of before, and the
+// finding alone (a count through each condition, nothing read).
+void measureKeyword(const QString& engine, TBookList& list, TDBGridcx& grid, const QString& term) {
+    list.Where()->Reset();
+    list.Where()->Set("Keyword", term);
+    const QString indexed = list.Where()->Condition();
+    QStringList likes;
+    for (const char* column : {"Code", "Name", "ISBN", "Ping", "Author"})
+        likes
+            << QStringLiteral("b.%1 like '%%2%' escape '\\'").arg(QLatin1String(column), SqlLikeEscape(term));
+    const QString scan = QStringLiteral(" where (%1)").arg(likes.join(QStringLiteral(" or ")));
+    const QString from = QStringLiteral(" from (books b left join catalogs a on a.Id=b.CataId)");
+    TEngine* e = gDatabase->Engine();
+    const std::string rawIndexed = e->Translate(list.SearchSql()).toStdString();
+    const std::string rawScan = e->Translate(HoldingKind<RBook>().Select + scan).toStdString();
+    auto total = [&](const QString& cond) {
+        return gDatabase->Value(QStringLiteral("select count(*)") + from + cond).toLongLong() * 1000000007LL +
+               gDatabase->Value(QStringLiteral("select sum(b.Id)") + from + cond).toLongLong();
+    };
+    const bool same = total(indexed) == total(scan);
+    std::vector<double> ours, rawI, rawS, findI, findS;
+    int rows = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        list.Search();
+        grid.grab();
+        rows = list.DataSet()->RecordCount();
+        ours.push_back(ms(t));
+        bench::RawColumns cols;
+        t.start();
+        bench::RawRead(*gDatabase, rawIndexed, cols);
+        rawI.push_back(ms(t));
+        t.start();
+        bench::RawRead(*gDatabase, rawScan, cols);
+        rawS.push_back(ms(t));
+        t.start();
+        gDatabase->Value(QStringLiteral("select count(*) from books b") + indexed);
+        findI.push_back(ms(t));
+        t.start();
+        gDatabase->Value(QStringLiteral("select count(*) from books b") + scan);
+        findS.push_back(ms(t));
+    }
+    std::printf(
+        "%-10s keyword %-12s %6d rows  ours %7.1f ms  raw %7.1f ms  raw scan %7.1f ms  finding %6.1f ms "
+        "(scan %6.1f ms)  same rows as the scan: %s\n",
+        qPrintable(engine), qPrintable(term), rows, median(ours), median(rawI), median(rawS), median(findI),
+        median(findS), same ? "yes" : "NO");
+}
+
 void run(const QString& engine, const QString& connection, double scale) {
     gDatabase->Open(connection);
     if (!gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
         QElapsedTimer t;
         t.start();
-        bench::GenerateLibrary(*gDatabase, scale);
+        bench::GenerateLibrary(*gDatabase, scale, true);
         std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
                     double(t.elapsed()) / 1000.0);
     }
@@ -77,9 +131,12 @@ void run(const QString& engine, const QString& connection, double scale) {
     measure(
         engine, QStringLiteral("catalogue subtree 3."), list, grid,
         [](THoldingWhere* w) { w->Set("CataCode", QStringLiteral("3.")); }, "ratio <= 1.5");
-    measure(
-        engine, QStringLiteral("keyword 管理"), list, grid,
-        [](THoldingWhere* w) { w->Set("Keyword", QStringLiteral("管理")); }, "ratio <= 1.5");
+    // Keywords: a common title word, a name, a longer title part, initials in lower case, a
+    // stretch of ISBN digits, a code prefix, a wildcard typed literally, one character (scans).
+    for (const QString& term :
+         {QStringLiteral("管理"), QStringLiteral("王伟"), QStringLiteral("数据库原理"), QStringLiteral("gl"),
+          QStringLiteral("7-111"), QStringLiteral("B00123"), QStringLiteral("5%"), QStringLiteral("管")})
+        measureKeyword(engine, list, grid, term);
     measure(
         engine, QStringLiteral("advanced: price 20 to 40"), list, grid,
         [](THoldingWhere* w) {

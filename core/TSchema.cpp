@@ -104,12 +104,16 @@ std::vector<TTableDef> buildTables() {
         // The key of each title's ISBN (ISSN), kept by the saves (core/TSearchKeys).
         {"bookisbns", {I("Id"), T("Number")}, "Id"},
         {"journalissns", {I("Id"), T("Number")}, "Id"},
+        // The character pairs of each title's keyword columns, kept by the saves (core/TSearchKeys).
+        {"bookgrams", {I("Gram"), I("Id")}, ""},
+        {"journalgrams", {I("Gram"), I("Id")}, ""},
     };
 }
 
 // The schema version that added a table; the others are there since version 1.
 int sinceVersion(const QString& table) {
     if (table == QLatin1String("bookisbns") || table == QLatin1String("journalissns")) return 2;
+    if (table == QLatin1String("bookgrams") || table == QLatin1String("journalgrams")) return 3;
     return 1;
 }
 
@@ -150,6 +154,9 @@ std::vector<TIndexDef> buildIndexes() {
         {"ix_report_grp", "report", "GrpId", ""},
         {"ix_bookisbns_number", "bookisbns", "Number", ""},
         {"ix_journalissns_number", "journalissns", "Number", ""},
+        // A pair's titles in order, read from the index alone.
+        {"ix_bookgrams_gram", "bookgrams", "Gram, Id", ""},
+        {"ix_journalgrams_gram", "journalgrams", "Gram, Id", ""},
     };
 }
 
@@ -206,8 +213,10 @@ void createAll(TDatabase& db) {
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {1, createAll},
-        // Look-ups by ISBN and ISSN through stored keys, computed for the titles already there.
-        {2,
+        // Look-ups by ISBN and ISSN through stored keys (computed in the next step).
+        {2, createAll},
+        // Keyword searches through character pairs; the keys of the titles already there.
+        {3,
          [](TDatabase& db) {
              createAll(db);
              searchkeys::RebuildAll(db);

@@ -1,5 +1,7 @@
 #include "core/TSearchKeys.h"
 
+#include <QSet>
+#include <algorithm>
 #include <optional>
 
 #include "core/TDataSet.h"
@@ -10,6 +12,11 @@
 namespace searchkeys {
 
 namespace {
+
+// Titles read and written per round of a rebuild: bounded memory at any library size.
+constexpr int kRebuildBatch = 20000;
+// A keyword's pairs the condition intersects at most: more would narrow little and cost reads.
+constexpr int kKeywordGrams = 4;
 
 QStringList isbnForms(const QString& typed) {
     QStringList forms = isbn::IsbnForms(typed);
@@ -25,30 +32,82 @@ QStringList issnForms(const QString& typed) {
 }
 
 TSearchKeyDef describe(const char* table, const char* other, const char* number, const char* numberTable,
-                       QString (*key)(const QString&), QStringList (*forms)(const QString&)) {
+                       const char* gramTable, QString (*key)(const QString&),
+                       QStringList (*forms)(const QString&)) {
     TSearchKeyDef d;
     d.Table = QString::fromLatin1(table);
     d.NumberColumn = QString::fromLatin1(number);
     d.Columns = {QStringLiteral("Code"), QStringLiteral("Name"), d.NumberColumn, QStringLiteral("Ping"),
                  QString::fromLatin1(other)};
     d.NumberTable = QString::fromLatin1(numberTable);
+    d.GramTable = QString::fromLatin1(gramTable);
     d.NumberKey = key;
     d.NumberForms = forms;
     return d;
+}
+
+quint32 folded(QChar c) {
+    return c.toLower().unicode();
+}
+
+void addGrams(const QString& text, QSet<int>& out) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        out.insert(int((folded(text[i]) << 16) | folded(text[i + 1])));
+}
+
+QString numberList(const QList<int>& numbers) {
+    QStringList texts;
+    texts.reserve(numbers.size());
+    for (int n : numbers)
+        texts << QString::number(n);
+    return texts.join(u',');
+}
+
+// The pairs of a title from its row (Id first, then def.Columns).
+QList<int> rowGrams(const TDataSet& rows, int firstColumn, int columns) {
+    QSet<int> grams;
+    for (int c = 0; c < columns; ++c)
+        addGrams(rows.Field(firstColumn + c)->AsString(), grams);
+    return QList<int>(grams.begin(), grams.end());
+}
+
+QString selectColumns(const TSearchKeyDef& def) {
+    return QStringLiteral("select Id, %1 from %2").arg(def.Columns.join(QStringLiteral(", ")), def.Table);
+}
+
+void deleteGrams(TDatabase& db, const TSearchKeyDef& def, int id, const QList<int>& grams) {
+    if (grams.isEmpty()) return;
+    db.ExecuteSql(
+        QStringLiteral("delete from %1 where Id=:Id and Gram in (%2)").arg(def.GramTable, numberList(grams)),
+        {DBParam(QStringLiteral("Id"), id)});
 }
 
 }  // namespace
 
 const TSearchKeyDef& Books() {
     static const TSearchKeyDef d =
-        describe("books", "Author", "ISBN", "bookisbns", &isbn::IsbnKey, &isbnForms);
+        describe("books", "Author", "ISBN", "bookisbns", "bookgrams", &isbn::IsbnKey, &isbnForms);
     return d;
 }
 
 const TSearchKeyDef& Journals() {
     static const TSearchKeyDef d =
-        describe("journals", "Editor", "ISSN", "journalissns", &isbn::Compact, &issnForms);
+        describe("journals", "Editor", "ISSN", "journalissns", "journalgrams", &isbn::Compact, &issnForms);
     return d;
+}
+
+QList<int> Grams(const QStringList& texts) {
+    QSet<int> grams;
+    for (const QString& t : texts)
+        addGrams(t, grams);
+    return QList<int>(grams.begin(), grams.end());
+}
+
+void Forget(TDatabase& db, const TSearchKeyDef& def, int id) {
+    TDataSet row;
+    db.Fetch(selectColumns(def) + QStringLiteral(" where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}, row,
+             false);
+    if (!row.IsEmpty()) deleteGrams(db, def, id, rowGrams(row, 1, int(def.Columns.size())));
 }
 
 void Store(TDatabase& db, const TSearchKeyDef& def, int id, const QVariantMap& values) {
@@ -56,30 +115,67 @@ void Store(TDatabase& db, const TSearchKeyDef& def, int id, const QVariantMap& v
     db.UpdateOrInsert(QStringLiteral("update %1 set Number=:Number where Id=:Id").arg(def.NumberTable),
                       QStringLiteral("insert into %1(Number, Id) values (:Number, :Id)").arg(def.NumberTable),
                       {DBParam(QStringLiteral("Number"), key), DBParam(QStringLiteral("Id"), id)});
+    QStringList texts;
+    for (const QString& c : def.Columns)
+        texts << values.value(c).toString();
+    const QList<int> grams = Grams(texts);
+    if (grams.isEmpty()) return;
+    // Pairs a path around the saves may have left are taken out first, so none is held twice.
+    deleteGrams(db, def, id, grams);
+    QStringList rows;
+    rows.reserve(grams.size());
+    const QString tail = u',' + QString::number(id) + u')';
+    for (int g : grams)
+        rows << u'(' + QString::number(g) + tail;
+    db.ExecuteSql(QStringLiteral("insert into %1(Gram, Id) values %2").arg(def.GramTable, rows.join(u',')));
 }
 
 void Drop(TDatabase& db, const TSearchKeyDef& def, int id) {
+    Forget(db, def, id);
     db.ExecuteSql(QStringLiteral("delete from %1 where Id=:Id").arg(def.NumberTable),
                   {DBParam(QStringLiteral("Id"), id)});
 }
 
 void Rebuild(TDatabase& db, const TSearchKeyDef& def) {
-    TDataSet rows;
-    db.Fetch(QStringLiteral("select Id, %1 from %2").arg(def.NumberColumn, def.Table), {}, rows, false);
-    TDataSet keys;
-    TField* keyId = keys.AddField(TFieldKind::Integer, QStringLiteral("Id"));
-    TField* keyNumber = keys.AddField(TFieldKind::Text, QStringLiteral("Number"), 50);
-    keys.CreateDataSet();
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        keys.Append();
-        keyId->SetValue(rows.Field(0)->AsInteger());
-        keyNumber->SetValue(def.NumberKey(rows.Field(1)->AsString()));
-        keys.Post();
-    }
     std::optional<TTransaction> tx;
     if (!db.InTransaction()) tx.emplace(db);
     db.ExecuteSql(QStringLiteral("delete from %1").arg(def.NumberTable));
-    db.Engine()->BulkInsert(def.NumberTable, keys);
+    db.ExecuteSql(QStringLiteral("delete from %1").arg(def.GramTable));
+    TDataSet range;
+    db.Fetch(QStringLiteral("select min(Id), max(Id) from %1").arg(def.Table), {}, range, false);
+    const qint64 first = range.Field(0)->AsLargeInt(), last = range.Field(1)->AsLargeInt();
+    const int columns = int(def.Columns.size());
+    for (qint64 from = first; !range.Field(0)->IsNull() && from <= last; from += kRebuildBatch) {
+        TDataSet rows;
+        db.Fetch(selectColumns(def) + QStringLiteral(" where Id>=:A and Id<:B"),
+                 {DBParam(QStringLiteral("A"), from), DBParam(QStringLiteral("B"), from + kRebuildBatch)},
+                 rows, false);
+        TDataSet keys;
+        keys.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+        keys.AddField(TFieldKind::Text, QStringLiteral("Number"), 50);
+        TDataSet grams;
+        grams.AddField(TFieldKind::Integer, QStringLiteral("Gram"));
+        grams.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+        keys.BeginLoad();
+        grams.BeginLoad();
+        const int number = int(def.Columns.indexOf(def.NumberColumn)) + 1;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const int id = rows.Field(0)->AsInteger();
+            keys.LoadInteger(0, id);
+            const QByteArray key = def.NumberKey(rows.Field(number)->AsString()).toUtf8();
+            keys.LoadText(1, key.constData(), size_t(key.size()));
+            keys.EndLoadRow();
+            for (int g : rowGrams(rows, 1, columns)) {
+                grams.LoadInteger(0, g);
+                grams.LoadInteger(1, id);
+                grams.EndLoadRow();
+            }
+        }
+        keys.EndLoad();
+        grams.EndLoad();
+        db.Engine()->BulkInsert(def.NumberTable, keys);
+        db.Engine()->BulkInsert(def.GramTable, grams);
+    }
     if (tx) tx->Commit();
 }
 
@@ -97,6 +193,31 @@ QString NumberCondition(const TSearchKeyDef& def, const QString& typed) {
                "(%5))")
         .arg(def.NumberTable, SqlQuote(def.NumberKey(typed)), def.Table, def.NumberColumn,
              forms.join(QStringLiteral(", ")));
+}
+
+QString KeywordCondition(const TSearchKeyDef& def, const QString& keyword) {
+    // Pairs of digits are in nearly every title's code and ISBN: narrowing by them reads more
+    // index entries than the scan reads titles (measured), so a keyword with a digit scans.
+    for (QChar c : keyword)
+        if (c >= u'0' && c <= u'9') return {};
+    // The pairs in the keyword's order; a few spread over it (the first and last among them).
+    QList<int> ordered;
+    for (qsizetype i = 0; i + 1 < keyword.size(); ++i) {
+        const int g = int((folded(keyword[i]) << 16) | folded(keyword[i + 1]));
+        if (!ordered.contains(g)) ordered << g;
+    }
+    if (ordered.isEmpty()) return {};
+    QList<int> chosen;
+    const int n = int(ordered.size());
+    const int take = std::min(n, kKeywordGrams);
+    for (int i = 0; i < take; ++i) {
+        const int g = ordered[take == 1 ? 0 : qsizetype(i) * (n - 1) / (take - 1)];
+        if (!chosen.contains(g)) chosen << g;
+    }
+    QStringList parts;
+    for (int g : chosen)
+        parts << QStringLiteral("select g.Id from %1 g where g.Gram=%2").arg(def.GramTable).arg(g);
+    return QStringLiteral("b.Id in (%1)").arg(parts.join(QStringLiteral(" intersect ")));
 }
 
 }  // namespace searchkeys

@@ -170,6 +170,7 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
     // The row and its search keys are written together or not at all.
     std::optional<TTransaction> tx;
     if (!db.InTransaction()) tx.emplace(db);
+    if (!adding) searchkeys::Forget(db, *kind.Keys, r.Id);
     if (!SaveKeyed(db, kind.Table, kind.UpdateSql, kind.InsertSql, std::move(values), &r.Id)) return false;
     searchkeys::Store(db, *kind.Keys, r.Id, ToValues(r));
     if (tx) tx->Commit();
@@ -194,10 +195,10 @@ template <class R>
 bool THoldingSet<R>::Remove(int id, TDatabase& db) {
     std::optional<TTransaction> tx;
     if (!db.InTransaction()) tx.emplace(db);
+    searchkeys::Drop(db, *HoldingKind<R>().Keys, id);
     if (db.ExecuteSql(QStringLiteral("delete from %1 where Id=:Id").arg(HoldingKind<R>().Table),
                       {DBParam(QStringLiteral("Id"), id)}) != 1)
         return false;
-    searchkeys::Drop(db, *HoldingKind<R>().Keys, id);
     if (tx) tx->Commit();
     return true;
 }

@@ -39,9 +39,14 @@ QString THoldingWhere::Condition() const {
             case TCriterionKind::Text:
                 w.Text(format, f);
                 break;
+            case TCriterionKind::Keyword:
             case TCriterionKind::Like: {
                 const QString text = f->AsString();
                 if (text.isEmpty()) break;
+                if (c.Kind == TCriterionKind::Keyword) {
+                    const QString narrowed = searchkeys::KeywordCondition(keys_, text);
+                    if (!narrowed.isEmpty()) w.Raw(QStringLiteral("%s and %s"), {narrowed});
+                }
                 // The keyword takes the same text in every column it searches.
                 w.Raw(format, QStringList(int(format.count(QStringLiteral("%s"))) - 1, SqlLikeEscape(text)));
                 break;

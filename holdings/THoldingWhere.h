@@ -15,6 +15,7 @@ enum class TCriterionKind {
     DateFrom,  // %s: the date literal of the date
     DateTo,    // %s: the literal of the day after, so the whole last day is included
     CataCode,  // "sys-all" ignored, "sys-nulled" items without a node, else the node's subtree
+    Keyword,   // as Like, narrowed first to the titles holding the keyword's character pairs
     Number,    // the ISBN or ISSN in any of its forms, through the stored keys; the format's second
                // %s takes that condition
 };

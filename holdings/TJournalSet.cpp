@@ -85,7 +85,7 @@ THoldingKind<RJournal> describeJournals() {
         {"QtyLib2", K::Integer, "%s and b.QtyLib<=%d"},
         {"TimesLoan1", K::Integer, "%s and b.TimesLoan>=%d"},
         {"TimesLoan2", K::Integer, "%s and b.TimesLoan<=%d"},
-        {"Keyword", K::Like,
+        {"Keyword", K::Keyword,
          "%s and (b.Code like '%%%s%%' escape '\\' or b.Name like '%%%s%%' escape '\\' or b.ISSN like "
          "'%%%s%%' escape '\\' or b.Ping like '%%%s%%' escape '\\' or b.Editor like '%%%s%%' escape '\\')"},
     };

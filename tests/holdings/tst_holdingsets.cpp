@@ -1,11 +1,14 @@
 // Books and journals: search criteria, the catalogue subtree, quick filter, saves with their
 // defaults, deletes and copy counters, the list objects, on both engines.
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
 #include "core/TSchema.h"
+#include "core/TSearchKeys.h"
+#include "core/TSqlFormat.h"
 #include "holdings/TBookList.h"
 #include "holdings/THoldingsEditors.h"
 #include "holdings/TJournalList.h"
@@ -129,8 +132,10 @@ private slots:
         b("QtyLib2", "QtyLib2", 4, " where b.QtyLib<=4");
         b("TimesLoan1", "TimesLoan1", 5, " where b.TimesLoan>=5");
         b("TimesLoan2", "TimesLoan2", 6, " where b.TimesLoan<=6");
-        b("Keyword", "Keyword", "k'%",
-          " where (b.Code like '%k''\\%%' escape '\\' or b.Name like '%k''\\%%' escape '\\' or b.ISBN like "
+        b("Keyword narrowed by its character pairs", "Keyword", "k'%",
+          " where b.Id in (select g.Id from bookgrams g where g.Gram=7012391 intersect select g.Id from "
+          "bookgrams g where g.Gram=2555941) and (b.Code like '%k''\\%%' escape '\\' or b.Name like "
+          "'%k''\\%%' escape '\\' or b.ISBN like "
           "'%k''\\%%' escape '\\' or b.Ping like '%k''\\%%' escape '\\' or b.Author like '%k''\\%%' escape "
           "'\\')");
         j("ISSN in any of its forms", "ISSN", "1000-0'",
@@ -142,8 +147,13 @@ private slots:
         j("YearNo", "YearNo", "2023", " where b.YearNo like '%2023%' escape '\\'");
         j("Lang", "Lang", "英", " where b.Lang like '%英%' escape '\\'");
         j("subtree", "CataCode", "2.", " where a.Code like '2.%'");
-        j("Keyword", "Keyword", "x_y",
-          " where (b.Code like '%x\\_y%' escape '\\' or b.Name like '%x\\_y%' escape '\\' or b.ISSN like "
+        j("Keyword of one character scans", "Keyword", "X",
+          " where (b.Code like '%X%' escape '\\' or b.Name like '%X%' escape '\\' or b.ISSN like '%X%' "
+          "escape '\\' or b.Ping like '%X%' escape '\\' or b.Editor like '%X%' escape '\\')");
+        j("Keyword narrowed by its character pairs", "Keyword", "x_y",
+          " where b.Id in (select g.Id from journalgrams g where g.Gram=7864415 intersect select g.Id from "
+          "journalgrams g where g.Gram=6226041) and (b.Code like '%x\\_y%' escape '\\' or b.Name like "
+          "'%x\\_y%' escape '\\' or b.ISSN like "
           "'%x\\_y%' escape '\\' or b.Ping like '%x\\_y%' escape '\\' or b.Editor like '%x\\_y%' escape "
           "'\\')");
     }
@@ -344,7 +354,7 @@ private slots:
     }
 
     // A library prepared before the keys existed is still this system's, and preparing it gives
-    // the titles it holds their keys.
+    // the titles it holds their number keys and character pairs.
     void numberKeysUpgrade() {
         TestDatabase db;
         RBook r = book("B1", "图书");
@@ -353,8 +363,8 @@ private slots:
         RJournal j = journal("J1", "期刊");
         j.ISSN = "1234-5679";
         QVERIFY(TJournalSet::Save(j));
-        gDatabase->ExecuteSql("drop table bookisbns");
-        gDatabase->ExecuteSql("drop table journalissns");
+        for (const char* table : {"bookisbns", "journalissns", "bookgrams", "journalgrams"})
+            gDatabase->ExecuteSql(QStringLiteral("drop table %1").arg(table));
         gDatabase->ExecuteSql("update schemaversion set Version=1");
         QCOMPARE(CheckSchema(*gDatabase).verdict, TSchemaCheck::Ours);
         TSchema::Prepare(*gDatabase);
@@ -363,6 +373,125 @@ private slots:
         TJournalSet jours;
         QCOMPARE(find(books, "ISBN", "7111213823"), QStringList{"B1"});
         QCOMPARE(find(jours, "ISSN", "12345679"), QStringList{"J1"});
+        QCOMPARE(find(books, "Keyword", "图书"), QStringList{"B1"});
+        QCOMPARE(find(jours, "Keyword", "期刊"), QStringList{"J1"});
+    }
+
+    // The keyword search narrowed by the character pairs finds exactly what the scan of every
+    // title finds: Chinese pairs, Latin letters in either case, ISBN digits, initials, typed % and
+    // _, a longer term, a term that only spans two columns (no match); after inserts, updates and
+    // deletes. A one-character term and one with digits scan.
+    void keywordIndexMatchesScan_data() {
+        QTest::addColumn<bool>("journals");
+        QTest::newRow("books") << false;
+        QTest::newRow("journals") << true;
+    }
+    void keywordIndexMatchesScan() {
+        QFETCH(bool, journals);
+        TestDatabase db;
+        const char* number = journals ? "ISSN" : "ISBN";
+        const char* person = journals ? "Editor" : "Author";
+        const QStringList terms{"管理", "理系",     "ab", "AB",   "978", "7-111", "gl", "50%",
+                                "a_b",  "管理系统", "BC", "王伟", "管",  "%",     "'s"};
+        // The codes the keyword finds, and those the scan of every title finds.
+        auto both = [&](const QString& term) {
+            TBookSet books;
+            TJournalSet jours;
+            const QStringList found = journals ? find(jours, "Keyword", term) : find(books, "Keyword", term);
+            const QString condition = journals ? jours.Where()->Condition() : books.Where()->Condition();
+            const QString table = journals ? "journal" : "book";
+            const bool digits = term.contains(QRegularExpression("[0-9]"));
+            if (term.size() >= 2 && !digits && !condition.contains(table + "grams"))
+                return QStringList{"(scanned)"};
+            QStringList likes;
+            for (const QString& c :
+                 {QString("Code"), QString("Name"), QString(number), QString("Ping"), QString(person)})
+                likes << QStringLiteral("b.%1 like '%%2%' escape '\\'").arg(c, SqlLikeEscape(term));
+            TDataSet ds;
+            gDatabase->Fetch(
+                QStringLiteral("select b.Code from %1s b where %2").arg(table, likes.join(" or ")), {}, ds,
+                false);
+            QStringList scanned;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                scanned << ds.Field(0)->AsString();
+            scanned.sort();
+            return found == scanned ? found : QStringList{"found"} + found + QStringList{"scanned"} + scanned;
+        };
+        auto save = [&](const QString& code, const QString& name, const QString& num, const QString& ping,
+                        const QString& who, int id = 0) {
+            if (journals) {
+                RJournal r = journal(code, name);
+                r.Id = id;
+                r.ISSN = num;
+                r.Ping = ping;
+                r.Editor = who;
+                QVERIFY(TJournalSet::Save(r));
+            } else {
+                RBook r = book(code, name);
+                r.Id = id;
+                r.ISBN = num;
+                r.Ping = ping;
+                r.Author = who;
+                QVERIFY(TBookSet::Save(r));
+            }
+        };
+        auto check = [&](const char* stage) {
+            for (const QString& term : terms) {
+                const QStringList found = both(term);
+                QVERIFY2(!found.contains("scanned") && !found.contains("(scanned)"),
+                         qPrintable(QStringLiteral("%1 '%2': %3").arg(stage, term, found.join(u' '))));
+            }
+        };
+        save("A1", "图书馆管理系统", "978-7-111-21382-6", "", "王伟");
+        save("A2", "物理系统", "7111213823", "WLXT", "");
+        save("AB", "CD", "", "ab", "Mr. Abbot");
+        save("X4", "打折50%", "", "", "张三");
+        save("X5", "500页的书", "", "", "O's");
+        save("X6", "a_b", "", "", "");
+        save("X7", "axb 管 理", "", "GLX", "");
+        check("inserted");
+        QCOMPARE(both("管理"), (QStringList{"A1"}));
+        // Titles changed: a term stops and starts matching; pairs of the old texts are gone.
+        const int a1 =
+            gDatabase
+                ->Value(
+                    QStringLiteral("select Id from %1 where Code='A1'").arg(journals ? "journals" : "books"))
+                .toInt();
+        save("A1", "历史", "", "", "", a1);
+        const int x7 =
+            gDatabase
+                ->Value(
+                    QStringLiteral("select Id from %1 where Code='X7'").arg(journals ? "journals" : "books"))
+                .toInt();
+        save("X7", "管理系统", "", "", "王伟", x7);
+        check("updated");
+        QCOMPARE(both("管理"), QStringList{"X7"});
+        QVERIFY(journals ? TJournalSet::Remove(x7) : TBookSet::Remove(x7));
+        check("removed");
+        QCOMPARE(both("管理"), QStringList{});
+        QCOMPARE(gDatabase
+                     ->Value(QStringLiteral("select count(*) from %1grams where Id=:Id")
+                                 .arg(journals ? "journal" : "book"),
+                             {DBParam("Id", x7)})
+                     .toInt(),
+                 0);
+        // A title written around the saves is found once the pairs are rebuilt, which gives the
+        // saved titles the same pairs they had.
+        const int pairs =
+            gDatabase
+                ->Value(QStringLiteral("select count(*) from %1grams").arg(journals ? "journal" : "book"))
+                .toInt();
+        gDatabase->ExecuteSql(QStringLiteral("insert into %1(Id, Code, Name, QtyLib)values(99, 'RAW', "
+                                             "'管理学', 1)")
+                                  .arg(journals ? "journals" : "books"));
+        searchkeys::RebuildAll(*gDatabase);
+        check("rebuilt");
+        QCOMPARE(both("管理"), QStringList{"RAW"});
+        QCOMPARE(
+            gDatabase
+                ->Value(QStringLiteral("select count(*) from %1grams").arg(journals ? "journal" : "book"))
+                .toInt(),
+            pairs + 4);
     }
 
     // The quick filter over the open rows: code, title, initials, ISBN/ISSN, as typed, case
