@@ -91,10 +91,12 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     if (!f("Overdays1")->IsNull())
         w.Raw(QStringLiteral("%s and (w.LoanId is null) and (l.ReturnDate is null) and %s>=%d"),
               {overdue, QString::number(int(f("Overdays1")->AsFloat()))});
+    // Overdue by at most n whole days: still out, past due, and less than n + 1 days past it, so
+    // that the range agrees with the whole days OverdaysCalc shows.
     if (!f("Overdays2")->IsNull())
         w.Raw(QStringLiteral(
-                  "%s and (w.LoanId is null) and (l.ReturnDate is null) and l.ShldretDate>=%s and %s>=%d"),
-              {now, overdue, QString::number(int(f("Overdays2")->AsFloat()))});
+                  "%s and (w.LoanId is null) and (l.ReturnDate is null) and (l.ShldretDate<%s) and %s<%d"),
+              {now, overdue, QString::number(int(f("Overdays2")->AsFloat()) + 1)});
     const double rate = book ? BookFineRate : JourFineRate;
     if (!f("Overfund1")->IsNull())
         w.Raw(QStringLiteral("%s and %s*%f >= %f"),

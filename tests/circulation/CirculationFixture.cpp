@@ -124,6 +124,7 @@ QString CirculationFixture::Snapshot() {
         dump(QStringLiteral("select * from loans order by Id")),
         dump(QStringLiteral("select * from fines order by Id")),
         dump(QStringLiteral("select * from charges order by Id")),
+        dump(QStringLiteral("select * from writeoffs order by Id")),
         dump(QStringLiteral("select Id, QtyLib, QtyLoan, QtyOff, TimesLoan from books order by Id")),
         dump(QStringLiteral("select Id, QtyLib, QtyLoan, QtyOff, TimesLoan from journals order by Id")),
         dump(QStringLiteral(

@@ -10,6 +10,7 @@ QObject* makeDeskWindowTests();
 QObject* makeChargeTests();
 QObject* makeFineTests();
 QObject* makeMoneyCheckTests();
+QObject* makeWriteoffTests();
 
 LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests,
-                makeChargeTests, makeFineTests, makeMoneyCheckTests)
+                makeChargeTests, makeFineTests, makeMoneyCheckTests, makeWriteoffTests)

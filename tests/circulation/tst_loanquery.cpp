@@ -38,8 +38,8 @@ private slots:
         QTest::newRow("Overdays1") << false << "Overdays1" << QVariant(5.0)
                                    << " and (w.LoanId is null) and (l.ReturnDate is null) and %D>=5";
         QTest::newRow("Overdays2")
-            << false << "Overdays2" << QVariant(-3.0)
-            << " and (w.LoanId is null) and (l.ReturnDate is null) and l.ShldretDate>=%T and %D>=-3";
+            << false << "Overdays2" << QVariant(3.0)
+            << " and (w.LoanId is null) and (l.ReturnDate is null) and (l.ShldretDate<%T) and %D<4";
         QTest::newRow("Overfund1 at the book rate")
             << false << "Overfund1" << QVariant(2.0) << " and %D*0.50 >= 2.00";
         QTest::newRow("Overfund2 at the journal rate")
@@ -150,6 +150,54 @@ private slots:
         QCOMPARE(j.Query()->RecordCount(), 1);
         QCOMPARE(j.ReadCurrent().JourISSN, QStringLiteral("1000-J1"));
         QCOMPARE(j.FieldByName("LoanState")->AsString(), QStringLiteral("未还"));
+    }
+
+    // The two overdue-day fields are a range over the whole days a loan still out is past due
+    // (what OverdaysCalc shows): at least the first, at most the second; an empty one is no bound.
+    // Loans returned, written off or not yet due never match.
+    void overdueRange_data() {
+        QTest::addColumn<QVariant>("atLeast");
+        QTest::addColumn<QVariant>("atMost");
+        QTest::addColumn<QList<int>>("days");
+        QTest::newRow("3 to 5") << QVariant(3.0) << QVariant(5.0) << QList<int>{3, 5};
+        QTest::newRow("at least 5") << QVariant(5.0) << QVariant() << QList<int>{5, 8};
+        QTest::newRow("at most 3") << QVariant() << QVariant(3.0) << QList<int>{0, 1, 3};
+        QTest::newRow("exactly 1") << QVariant(1.0) << QVariant(1.0) << QList<int>{1};
+        QTest::newRow("at most 0: due today") << QVariant() << QVariant(0.0) << QList<int>{0};
+        QTest::newRow("reversed") << QVariant(5.0) << QVariant(3.0) << QList<int>{};
+    }
+    void overdueRange() {
+        QFETCH(QVariant, atLeast);
+        QFETCH(QVariant, atMost);
+        CirculationFixture f;
+        const int reader = f.AddReader("R1", f.AddKind(10));
+        const QDate today = QDate::currentDate();
+        const int book = f.AddBook("B1");
+        QHash<int, int> daysOf;
+        for (int days : {0, 1, 3, 5, 8})
+            daysOf[f.AddLoan(reader, book, std::nullopt, today.addDays(-days - 10), today.addDays(-days))] =
+                days;
+        f.AddLoan(reader, book, std::nullopt, today, today.addDays(2));
+        const int returned = f.AddLoan(reader, book, std::nullopt, today.addDays(-20), today.addDays(-4));
+        gDatabase->ExecuteSql("update loans set ReturnDate=:D where Id=:Id",
+                              {DBParam("D", today), DBParam("Id", returned)});
+        const int off = f.AddLoan(reader, book, std::nullopt, today.addDays(-20), today.addDays(-4));
+        gDatabase->ExecuteSql(
+            "insert into writeoffs(Id, Offdate, Offman, BookId, LoanId)values(1, :D, 'x', :B, :L)",
+            {DBParam("D", today), DBParam("B", book), DBParam("L", off)});
+        TBookLoanQuery q;
+        q.Where()->Set("Overdays1", atLeast);
+        q.Where()->Set("Overdays2", atMost);
+        q.Search();
+        QList<int> days;
+        for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next()) {
+            const int id = q.FieldByName("Id")->AsInteger();
+            QVERIFY2(daysOf.contains(id), qPrintable(QString::number(id)));
+            QCOMPARE(q.FieldByName("OverdaysCalc")->AsInteger(), daysOf[id]);
+            days << daysOf[id];
+        }
+        std::sort(days.begin(), days.end());
+        QTEST(days, "days");
     }
 };
 
