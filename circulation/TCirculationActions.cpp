@@ -5,9 +5,12 @@
 #include "circulation/TChargeQueryFrm.h"
 #include "circulation/TFineQueryFrm.h"
 #include "circulation/TLoanEditFrm.h"
+#include "circulation/TLoanQueryFrm.h"
 #include "circulation/TMoneyCheckFrm.h"
 #include "circulation/TRenewEditFrm.h"
 #include "circulation/TReturnEditFrm.h"
+#include "circulation/TWriteoffEditFrm.h"
+#include "circulation/TWriteoffQueryFrm.h"
 #include "widgets/TActions.h"
 
 namespace {
@@ -49,4 +52,10 @@ void RegisterCirculationActions() {
     check.busyCursor = true;
     check.open = &TMoneyCheckFrm::Open;
     RegisterAction(check);
+    SetActionOpener(QStringLiteral("BookoffEditAction1"),
+                    [] { TWriteoffEditFrm::Open(desk::TItemKind::Book); });
+    SetActionOpener(QStringLiteral("JouroffEditAction1"),
+                    [] { TWriteoffEditFrm::Open(desk::TItemKind::Journal); });
+    SetActionOpener(QStringLiteral("LoanQueryAction1"), [] { TLoanQueryFrm::Open(); });
+    SetActionOpener(QStringLiteral("WriteoffQueryAction1"), [] { TWriteoffQueryFrm::Open(); });
 }

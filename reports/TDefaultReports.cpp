@@ -6,6 +6,7 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "reports/engine/TLabelLayout.h"
+#include "reports/engine/TNoticeLayout.h"
 
 namespace TDefaultReports {
 
@@ -16,12 +17,13 @@ QList<int> Groups() {
         groups << g;
     for (int g = 1015; g <= 1040; ++g)
         groups << g;
-    groups << kItemLabelGroup;
+    groups << kItemLabelGroup << kOverdueNoticeGroup;
     return groups;
 }
 
 QByteArray DefaultDocument(int group) {
     if (group == kItemLabelGroup) return rpt::TLabelLayout::Generate().ToJson();
+    if (group == kOverdueNoticeGroup) return rpt::TNoticeLayout::Generate().ToJson();
     return {};
 }
 

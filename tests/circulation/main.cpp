@@ -11,6 +11,7 @@ QObject* makeChargeTests();
 QObject* makeFineTests();
 QObject* makeMoneyCheckTests();
 QObject* makeWriteoffTests();
+QObject* makeOffWindowTests();
 
 LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests,
-                makeChargeTests, makeFineTests, makeMoneyCheckTests, makeWriteoffTests)
+                makeChargeTests, makeFineTests, makeMoneyCheckTests, makeWriteoffTests, makeOffWindowTests)

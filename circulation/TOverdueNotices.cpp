@@ -1,0 +1,103 @@
+#include "circulation/TOverdueNotices.h"
+
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+#include "admin/TKeyValue2.h"
+#include "circulation/TDeskRows.h"
+#include "core/TDataSet.h"
+#include "core/TMessages.h"
+#include "reports/TDefaultReports.h"
+#include "reports/TPrintData.h"
+
+namespace overduenotices {
+
+namespace {
+
+struct TItemLine {
+    QDate due;
+    QString code;
+    QString name;
+    int days = 0;
+    double charge = 0;
+};
+
+struct TNotice {
+    QString code, name, dept, tel;
+    QList<TItemLine> items;
+};
+
+QString money(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+}  // namespace
+
+std::unique_ptr<TDataSet> NoticeRows(TDataSet* loans, loanquery::TItem item, const QDate& today) {
+    const bool book = item == loanquery::TItem::Book;
+    const double rate = book ? BookFineRate : JourFineRate;
+    auto f = [loans](const char* name) { return loans->FieldByName(QString::fromLatin1(name)); };
+    // Keyed by reader code, then id, so that the letters come in code order.
+    QMap<std::pair<QString, int>, TNotice> notices;
+    desk::ForEachRow(loans, [&] {
+        if (!f("ReturnDate")->IsNull() || !f("OffId")->IsNull()) return;
+        const QDate due = desk::DateOf(f("ShldretDate"));
+        const int days = due.isValid() ? int(due.daysTo(today)) : 0;
+        if (days < 1) return;
+        TNotice& n = notices[{f("ReaderCode")->AsString(), f("ReaderId")->AsInteger()}];
+        n.code = f("ReaderCode")->AsString();
+        n.name = f("ReaderName")->AsString();
+        n.dept = f("ReaderDept")->AsString();
+        n.tel = f("ReaderTel")->AsString();
+        n.items << TItemLine{due, f(book ? "BookCode" : "JourCode")->AsString(),
+                             f(book ? "BookName" : "JourName")->AsString(), days,
+                             std::round(days * rate * 100) / 100};
+    });
+
+    auto rows = std::make_unique<TDataSet>();
+    const char* names[] = {"ReaderCode", "ReaderName", "ReaderDept", "ReaderTel", "ItemCodes",  "ItemNames",
+                           "DueDates",   "Days",       "Charges",    "ItemCount", "TotalCharge"};
+    for (const char* name : names)
+        rows->AddField(TFieldKind::Text, QString::fromLatin1(name));
+    rows->BeginLoad();
+    for (TNotice& n : notices) {
+        std::stable_sort(n.items.begin(), n.items.end(),
+                         [](const TItemLine& a, const TItemLine& b) { return a.due < b.due; });
+        QStringList codes, titles, dues, days, charges;
+        double total = 0;
+        for (const TItemLine& line : n.items) {
+            codes << line.code;
+            titles << line.name;
+            dues << line.due.toString(QStringLiteral("yyyy-MM-dd"));
+            days << QString::number(line.days);
+            charges << money(line.charge);
+            total += line.charge;
+        }
+        const QString nl = QStringLiteral("\n");
+        const QStringList values{n.code,           n.name,
+                                 n.dept,           n.tel,
+                                 codes.join(nl),   titles.join(nl),
+                                 dues.join(nl),    days.join(nl),
+                                 charges.join(nl), QString::number(n.items.size()),
+                                 money(total)};
+        for (int c = 0; c < values.size(); ++c) {
+            const QByteArray utf8 = values[c].toUtf8();
+            rows->LoadText(c, utf8.constData(), size_t(utf8.size()));
+        }
+        rows->EndLoadRow();
+    }
+    rows->EndLoad();
+    return rows;
+}
+
+}  // namespace overduenotices
+
+void PrintOverdueNotices(TDataSet* loans, loanquery::TItem item) {
+    const std::unique_ptr<TDataSet> rows = overduenotices::NoticeRows(loans, item, QDate::currentDate());
+    if (rows->RecordCount() == 0) {
+        ShowInfo(QStringLiteral("查到的记录中没有逾期未还的书刊, 请先查找 (可勾选\"逾期未还\")"));
+        return;
+    }
+    PrintData({rows.get()}, TDefaultReports::kOverdueNoticeGroup, QStringLiteral("超期通知"));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <memory>
+
+#include "circulation/TLoanQueryParts.h"
+
+class TDataSet;
+
+// Overdue notices: one letter per reader listing the items the reader still has out past their
+// due date, with the days and the charge so far, printed through the report engine (print group
+// 1042, whose default layout is an A4 letter; it can be designed like any other layout).
+namespace overduenotices {
+
+// The notices for the rows of a loan query: one row per reader (in reader code order) with an
+// overdue item among the rows, that is one still out, not written off and at least one whole day
+// past its due date on the given day. Fields, all texts: ReaderCode, ReaderName, ReaderDept,
+// ReaderTel, and one line per item (in due date order) in ItemCodes, ItemNames, DueDates, Days and
+// Charges, then ItemCount and TotalCharge. The charge is the days at the rate per day of the
+// item's kind, rounded to the fen.
+std::unique_ptr<TDataSet> NoticeRows(TDataSet* loans, loanquery::TItem item, const QDate& today);
+
+}  // namespace overduenotices
+
+// The notice command of the loan query window: the print window over the notice group with the
+// notices of the rows (an information box when no row is overdue). The print right applies.
+void PrintOverdueNotices(TDataSet* loans, loanquery::TItem item);
