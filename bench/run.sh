@@ -23,3 +23,4 @@ build/bench/bench_books "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TE
 build/bench/bench_readers "$SCALE"
 build/bench/bench_desk "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
 build/bench/bench_money "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
+build/bench/bench_loanquery "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"

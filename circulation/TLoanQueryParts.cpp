@@ -65,6 +65,28 @@ void AddColumns(TSqlSet& set, TItem item) {
     hidden("OffId");
     shown(K::Text, "LoanState", book ? "图书状态" : "书刊状态", 20)->Calculated = true;
     set.DataSet()->SetCalcHandler(&Calculate);
+    FitDisplayWidths(*set.DataSet());
+}
+
+void FitDisplayWidths(TDataSet& ds) {
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField* f = ds.Field(i);
+        const QString& name = f->FieldName();
+        switch (f->Kind()) {
+            case TFieldKind::DateTime:
+                f->DisplayWidth = 10;
+                break;
+            case TFieldKind::Text:
+                f->DisplayWidth = name.endsWith(QLatin1String("Name")) ||
+                                          name.endsWith(QLatin1String("Publisher")) ||
+                                          name == QLatin1String("Reason")
+                                      ? 18
+                                      : 10;
+                break;
+            default:
+                f->DisplayWidth = 7;
+        }
+    }
 }
 
 QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {

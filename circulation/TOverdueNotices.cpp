@@ -10,6 +10,7 @@
 #include "core/TMessages.h"
 #include "reports/TDefaultReports.h"
 #include "reports/TPrintData.h"
+#include "reports/engine/TNoticeLayout.h"
 
 namespace overduenotices {
 
@@ -56,36 +57,48 @@ std::unique_ptr<TDataSet> NoticeRows(TDataSet* loans, loanquery::TItem item, con
     });
 
     auto rows = std::make_unique<TDataSet>();
-    const char* names[] = {"ReaderCode", "ReaderName", "ReaderDept", "ReaderTel", "ItemCodes",  "ItemNames",
-                           "DueDates",   "Days",       "Charges",    "ItemCount", "TotalCharge"};
-    for (const char* name : names)
-        rows->AddField(TFieldKind::Text, QString::fromLatin1(name));
+    constexpr int lines = rpt::TNoticeLayout::kLines;
+    QStringList names{"ReaderCode", "ReaderName",  "ReaderDept", "ReaderTel",
+                      "ItemCount",  "TotalCharge", "Continued"};
+    for (const char* column : {"Code", "Name", "Due", "Days", "Charge"})
+        for (int n = 1; n <= lines; ++n)
+            names << QString::fromLatin1(column) + QString::number(n);
+    for (const QString& name : names)
+        rows->AddField(TFieldKind::Text, name);
     rows->BeginLoad();
+    auto put = [&rows](int column, const QString& value) {
+        const QByteArray utf8 = value.toUtf8();
+        rows->LoadText(column, utf8.constData(), size_t(utf8.size()));
+    };
     for (TNotice& n : notices) {
         std::stable_sort(n.items.begin(), n.items.end(),
                          [](const TItemLine& a, const TItemLine& b) { return a.due < b.due; });
-        QStringList codes, titles, dues, days, charges;
         double total = 0;
-        for (const TItemLine& line : n.items) {
-            codes << line.code;
-            titles << line.name;
-            dues << line.due.toString(QStringLiteral("yyyy-MM-dd"));
-            days << QString::number(line.days);
-            charges << money(line.charge);
+        for (const TItemLine& line : n.items)
             total += line.charge;
+        // A reader with more items than a letter holds gets further letters, marked as continued.
+        for (qsizetype first = 0; first < n.items.size(); first += lines) {
+            const QStringList head{n.code,
+                                   n.name,
+                                   n.dept,
+                                   n.tel,
+                                   QString::number(n.items.size()),
+                                   money(total),
+                                   first > 0 ? QStringLiteral("(续)") : QString()};
+            for (int c = 0; c < head.size(); ++c)
+                put(c, head[c]);
+            for (int i = 0; i < lines; ++i) {
+                const bool has = first + i < n.items.size();
+                const TItemLine line = has ? n.items[first + i] : TItemLine();
+                const int at = int(head.size()) + i;
+                put(at, line.code);
+                put(at + lines, line.name);
+                put(at + 2 * lines, has ? line.due.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+                put(at + 3 * lines, has ? QString::number(line.days) : QString());
+                put(at + 4 * lines, has ? money(line.charge) : QString());
+            }
+            rows->EndLoadRow();
         }
-        const QString nl = QStringLiteral("\n");
-        const QStringList values{n.code,           n.name,
-                                 n.dept,           n.tel,
-                                 codes.join(nl),   titles.join(nl),
-                                 dues.join(nl),    days.join(nl),
-                                 charges.join(nl), QString::number(n.items.size()),
-                                 money(total)};
-        for (int c = 0; c < values.size(); ++c) {
-            const QByteArray utf8 = values[c].toUtf8();
-            rows->LoadText(c, utf8.constData(), size_t(utf8.size()));
-        }
-        rows->EndLoadRow();
     }
     rows->EndLoad();
     return rows;

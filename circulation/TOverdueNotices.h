@@ -15,9 +15,10 @@ namespace overduenotices {
 // The notices for the rows of a loan query: one row per reader (in reader code order) with an
 // overdue item among the rows, that is one still out, not written off and at least one whole day
 // past its due date on the given day. Fields, all texts: ReaderCode, ReaderName, ReaderDept,
-// ReaderTel, and one line per item (in due date order) in ItemCodes, ItemNames, DueDates, Days and
-// Charges, then ItemCount and TotalCharge. The charge is the days at the rate per day of the
-// item's kind, rounded to the fen.
+// ReaderTel, ItemCount and TotalCharge (all the reader's overdue items), Continued, and for the
+// item lines 1 to TNoticeLayout::kLines (in due date order) Code<n>, Name<n>, Due<n>, Days<n> and
+// Charge<n>, empty below the last item. A reader with more items gets further rows, Continued
+// "(续)". The charge is the days at the rate per day of the item's kind, rounded to the fen.
 std::unique_ptr<TDataSet> NoticeRows(TDataSet* loans, loanquery::TItem item, const QDate& today);
 
 }  // namespace overduenotices

@@ -1,6 +1,7 @@
 #include "circulation/TWriteoffQuery.h"
 
 #include "circulation/TDeskRows.h"
+#include "circulation/TLoanQueryParts.h"
 #include "circulation/TWriteoffWhere.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -60,6 +61,7 @@ TWriteoffQuery::TWriteoffQuery(desk::TItemKind kind)
     // Read by the undo tab, not shown.
     hidden("LoanId");
     hidden("PaytypeId");
+    loanquery::FitDisplayWidths(*Query());
 }
 
 TWriteoffQuery::~TWriteoffQuery() = default;

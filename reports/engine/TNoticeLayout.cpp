@@ -35,44 +35,48 @@ TReportDocument TNoticeLayout::Generate(const QString& source) {
     title.bold = true;
     title.hAlign = 1;
     text(0, 28, width, 7,
-         QStringLiteral("%1 (读者编号 %2, %3):")
-             .arg(field("ReaderName"), field("ReaderCode"), field("ReaderDept")));
+         QStringLiteral("%1 (读者编号 %2, %3): %4")
+             .arg(field("ReaderName"), field("ReaderCode"), field("ReaderDept"), field("Continued")));
     TReportObject& body =
         text(0, 36, width, 13,
              QStringLiteral("    您借阅的下列书刊已超过应还日期, 请尽快归还。逾期罚款按天累计, "
                             "截至 [Date] 如下:"));
     body.vAlign = 0;
 
-    // The items: a ruled header and one column per field, a line per item.
+    // The items: a ruled header and one ruled line per item.
     struct TColumn {
         const char* caption;
         const char* name;
         double width;
         int align;
     };
-    const TColumn columns[] = {{"书刊编号", "ItemCodes", 30, 0},
-                               {"书刊名称", "ItemNames", width - 30 - 28 - 22 - 26, 0},
-                               {"应还日期", "DueDates", 28, 1},
+    const TColumn columns[] = {{"书刊编号", "Code", 30, 0},
+                               {"书刊名称", "Name", width - 30 - 28 - 22 - 26, 0},
+                               {"应还日期", "Due", 28, 1},
                                {"逾期天数", "Days", 22, 2},
-                               {"罚款(元)", "Charges", 26, 2}};
+                               {"罚款(元)", "Charge", 26, 2}};
+    constexpr double top = 52, row = 7;
     double x = 0;
     for (const TColumn& c : columns) {
-        TReportObject& head = text(x, 52, c.width, 7, QString::fromUtf8(c.caption));
+        TReportObject& head = text(x, top, c.width, row, QString::fromUtf8(c.caption));
         head.bold = true;
         head.hAlign = c.align;
         head.borders = BorderTop | BorderBottom;
-        TReportObject& lines = text(x, 60, c.width, 6, field(c.name));
-        lines.hAlign = c.align;
-        lines.vAlign = 0;
-        lines.canGrow = true;
-        lines.wordWrap = false;
+        for (int n = 1; n <= kLines; ++n) {
+            TReportObject& cell =
+                text(x, top + n * row, c.width, row,
+                     QStringLiteral("[%1.%2%3]").arg(source).arg(QLatin1String(c.name)).arg(n));
+            cell.hAlign = c.align;
+            cell.wordWrap = false;
+            cell.borders = BorderBottom;
+            cell.borderWidth = 0.1;
+        }
         x += c.width;
     }
-    TReportObject& total = text(
-        0, 196, width, 7,
-        QStringLiteral("共 %1 册, 至今逾期罚款合计 %2 元。").arg(field("ItemCount"), field("TotalCharge")));
-    total.borders = BorderTop;
-    text(0, 206, width, 7, QStringLiteral("    如已归还, 请不必理会本通知。谢谢合作!"));
+    text(0, top + (kLines + 1) * row + 4, width, 7,
+         QStringLiteral("共 %1 册, 至今逾期罚款合计 %2 元。").arg(field("ItemCount"), field("TotalCharge")));
+    text(0, top + (kLines + 1) * row + 12, width, 7,
+         QStringLiteral("    如已归还, 请不必理会本通知。谢谢合作!"));
     TReportObject& sender = text(0, 222, width, 7, QStringLiteral("[u_Company]"));
     sender.hAlign = 2;
     TReportObject& address =

@@ -28,6 +28,7 @@
 #include "holdings/TzxRecordComboBox.h"
 #include "reports/TDefaultReports.h"
 #include "reports/TProjRep.h"
+#include "reports/engine/TNoticeLayout.h"
 #include "reports/engine/TReportPainter.h"
 #include "tests/circulation/CirculationFixture.h"
 #include "tests/support/ModalScript.h"
@@ -275,29 +276,38 @@ private slots:
         gCompany = &company;
         const int kind = f.AddKind(30);
         const int r1 = f.AddReader("R1", kind), r2 = f.AddReader("R2", kind), r3 = f.AddReader("R3", kind);
-        const int r4 = f.AddReader("R4", kind);
-        const int b1 = f.AddBook("B1", 9), b2 = f.AddBook("B2", 9);
+        const int r4 = f.AddReader("R4", kind), r5 = f.AddReader("R5", kind);
+        const int b1 = f.AddBook("B1", 30), b2 = f.AddBook("B2", 30);
         lendBook(f, r2, b1, 10);
         lendBook(f, r1, b2, 3);
         lendBook(f, r1, b1, 12);
         lendBook(f, r3, b2, 1);
         lendBook(f, r4, b2, 0);  // due today: not a whole day late yet
         lendBook(f, r4, b1, -5);
+        // More items than one letter holds: a second letter, marked as continued.
+        for (int i = 0; i < rpt::TNoticeLayout::kLines + 2; ++i)
+            lendBook(f, r5, b1, 20 + i);
         const double rate = BookFineRate;
         BookFineRate = 0.5;
         TBookLoanQuery q;
         q.Search();
         const auto rows = overduenotices::NoticeRows(q.Query(), loanquery::TItem::Book, QDate::currentDate());
         BookFineRate = rate;
-        QCOMPARE(rows->RecordCount(), 3);
+        QCOMPARE(rows->RecordCount(), 5);
         rows->First();
-        QCOMPARE(rows->FieldByName("ReaderCode")->AsString(), QStringLiteral("R1"));
-        QCOMPARE(rows->FieldByName("ItemCodes")->AsString(), QStringLiteral("B1\nB2"));
-        QCOMPARE(rows->FieldByName("Days")->AsString(), QStringLiteral("12\n3"));
-        QCOMPARE(rows->FieldByName("Charges")->AsString(), QStringLiteral("6.00\n1.50"));
-        QCOMPARE(rows->FieldByName("DueDates")->AsString().section('\n', 0, 0),
-                 QDate::currentDate().addDays(-12).toString("yyyy-MM-dd"));
-        QCOMPARE(rows->FieldByName("TotalCharge")->AsString(), QStringLiteral("7.50"));
+        auto field = [&rows](const char* name) { return rows->FieldByName(name)->AsString(); };
+        QCOMPARE(field("ReaderCode"), QStringLiteral("R1"));
+        QCOMPARE(field("Code1") + field("Code2") + field("Code3"), QStringLiteral("B1B2"));
+        QCOMPARE(field("Days1") + "/" + field("Days2"), QStringLiteral("12/3"));
+        QCOMPARE(field("Charge1") + "/" + field("Charge2"), QStringLiteral("6.00/1.50"));
+        QCOMPARE(field("Due1"), QDate::currentDate().addDays(-12).toString("yyyy-MM-dd"));
+        QCOMPARE(field("ItemCount") + "/" + field("TotalCharge"), QStringLiteral("2/7.50"));
+        rows->Last();
+        QCOMPARE(field("ReaderCode") + field("Continued"), QStringLiteral("R5(续)"));
+        QCOMPARE(field("Days1") + "/" + field("Days2") + "/" + field("Code3"), QStringLiteral("21/20/"));
+        QCOMPARE(field("ItemCount"), QString::number(rpt::TNoticeLayout::kLines + 2));
+        Q_UNUSED(r4);
+        Q_UNUSED(r5);
 
         TDefaultReports::EnsureDefaultReports();
         const int id = gDatabase
@@ -313,21 +323,22 @@ private slots:
         gCompany = previous;
         QVERIFY2(prepared.error.isEmpty(), qPrintable(prepared.error));
         QVERIFY2(prepared.problems.isEmpty(), qPrintable(prepared.problems.join("\n")));
-        QCOMPARE(prepared.PageCount(), 3);
+        QCOMPARE(prepared.PageCount(), 5);
         QTemporaryDir dir;
         const QString pdf = dir.filePath("notices.pdf");
         QVERIFY(rpt::TReportPainter::ExportPdf(prepared, pdf));
         const QStringList pages = pdfText(pdf).split(QChar('\f'), Qt::SkipEmptyParts);
-        QCOMPARE(pages.size(), 3);
-        const QStringList names{"读者R1", "读者R2", "读者R3"};
-        for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pages.size(), 5);
+        const QStringList names{"读者R1", "读者R2", "读者R3", "读者R5", "读者R5"};
+        for (int i = 0; i < 5; ++i) {
             QVERIFY2(pages[i].contains(names[i]), qPrintable(pages[i]));
-            for (int j = 0; j < 3; ++j)
-                if (j != i) QVERIFY(!pages[i].contains(names[j]));
+            for (int j = 0; j < 5; ++j)
+                if (names[j] != names[i]) QVERIFY(!pages[i].contains(names[j]));
             QVERIFY(pages[i].contains(QStringLiteral("澄谷市文化路1号")));
             QVERIFY(pages[i].contains(QStringLiteral("超期还书通知")));
         }
         QVERIFY(pages[0].contains("7.50"));
+        QVERIFY2(pages[4].contains(QStringLiteral("(续)")), qPrintable(pages[4]));
         QVERIFY(pages[0].contains("B2"));
     }
 };
