@@ -160,6 +160,15 @@ bool Undo(desk::TItemKind kind, int offId, int refundType, QString* message, TDa
             *msg = QStringLiteral("\r\nwriteoffs记录删除失败!\t");
             return false;
         }
+        auto charge = [&](double amount) {
+            return db.ExecuteSql(QStringLiteral("insert into charges(Chardate, Charfund, ReaderId, Charman, "
+                                                "Id)values(:Chardate, :Charfund, :ReaderId, :Charman, :Id)"),
+                                 {DBParam(QStringLiteral("Chardate"), QDate::currentDate()),
+                                  DBParam(QStringLiteral("Charfund"), amount),
+                                  DBParam(QStringLiteral("ReaderId"), reader),
+                                  DBParam(QStringLiteral("Charman"), desk::OperatorId()),
+                                  DBParam(QStringLiteral("Id"), db.NewKey(QStringLiteral("charges")))}) == 1;
+        };
         if (reader != 0 && refundType == rtDeposit && fromDeposit + otherwisePaid != 0) {
             double balance = 0;
             if (!TReaderSet::AddDeposit(reader, fromDeposit + otherwisePaid, &balance, db)) {
@@ -167,14 +176,15 @@ bool Undo(desk::TItemKind kind, int offId, int refundType, QString* message, TDa
                 return false;
             }
             // Money paid outside the deposit that now goes into it is a top-up.
-            if (otherwisePaid != 0 &&
-                db.ExecuteSql(QStringLiteral("insert into charges(Chardate, Charfund, ReaderId, Charman, "
-                                             "Id)values(:Chardate, :Charfund, :ReaderId, :Charman, :Id)"),
-                              {DBParam(QStringLiteral("Chardate"), QDate::currentDate()),
-                               DBParam(QStringLiteral("Charfund"), otherwisePaid),
-                               DBParam(QStringLiteral("ReaderId"), reader),
-                               DBParam(QStringLiteral("Charman"), desk::OperatorId()),
-                               DBParam(QStringLiteral("Id"), db.NewKey(QStringLiteral("charges")))}) != 1) {
+            if (otherwisePaid != 0 && !charge(otherwisePaid)) {
+                *msg = QStringLiteral("\r\n押金更新失败!\t");
+                return false;
+            }
+        } else if (reader != 0 && fromDeposit != 0) {
+            // Not refunded: the library keeps what the fine took from the deposit, but the fine
+            // row is gone, so the amount is written as a withdrawal (a negative top-up). The
+            // balance stays the sum of its charges minus its deposit-paid fines.
+            if (!charge(-fromDeposit)) {
                 *msg = QStringLiteral("\r\n押金更新失败!\t");
                 return false;
             }

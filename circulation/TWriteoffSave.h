@@ -21,7 +21,9 @@ class TDatabase;
 // the write-off are deleted. A refund into the deposit returns only what was paid: a fine paid from
 // the deposit goes back into it; a fine paid in cash that is to go into the deposit is written as
 // a charges row (a top-up of that amount by the operator), so every balance stays the sum of its
-// charges minus its deposit-paid fines; an open fine refunds nothing.
+// charges minus its deposit-paid fines; an open fine refunds nothing. What a fine took from the
+// deposit and is not refunded into it is written as a negative charges row (a withdrawal), for the
+// same reason.
 namespace writeoff {
 
 bool Save(desk::TItemKind kind, std::optional<int> itemId, RWriteoffBase& r, QString* message, TDatabase& db);

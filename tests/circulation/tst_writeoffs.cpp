@@ -129,7 +129,8 @@ class WriteoffTests : public testsupport::TestCase {
 private slots:
     // A lent copy leaves the loan count and its borrower's open loans, with its fine paid as
     // chosen; a shelf copy leaves the shelf. Undo puts back exactly that, and a refund into the
-    // deposit returns what was paid, a cash payment as a top-up row.
+    // deposit returns what was paid, a cash payment as a top-up row; what the fine took from the
+    // deposit and is not refunded into it stays with the library as a withdrawal row.
     void writeOffAndUndo_data() {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<bool>("lent");
@@ -139,32 +140,33 @@ private slots:
         QTest::addColumn<QString>("countersAfter");
         QTest::addColumn<double>("depositAfter");
         QTest::addColumn<double>("depositUndone");
-        QTest::addColumn<int>("topUps");
+        QTest::addColumn<double>("charged");  // the charges row the undo writes; 0: none
         // Before: lent 2/1/0 1/0, shelf 3/0/0 0/0.
         QTest::newRow("book shelf") << false << false << 0 << int(rtDeposit) << 50.0 << "2/0/1 0/0" << 50.0
-                                    << 50.0 << 0;
+                                    << 50.0 << 0.0;
         QTest::newRow("book lent, later, deposit refund")
-            << false << true << int(ptLater) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 50.0 << 50.0 << 0;
+            << false << true << int(ptLater) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 50.0 << 50.0 << 0.0;
         QTest::newRow("book lent, deposit, deposit refund")
-            << false << true << int(ptDeposit) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 38.0 << 50.0 << 0;
-        QTest::newRow("book lent, deposit, no refund")
-            << false << true << int(ptDeposit) << int(rtKeep) << 50.0 << "2/0/1 0/1" << 38.0 << 38.0 << 0;
-        QTest::newRow("book lent, deposit, cash refund")
-            << false << true << int(ptDeposit) << int(rtCash) << 50.0 << "2/0/1 0/1" << 38.0 << 38.0 << 0;
+            << false << true << int(ptDeposit) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 38.0 << 50.0
+            << 0.0;
+        QTest::newRow("book lent, deposit, no refund") << false << true << int(ptDeposit) << int(rtKeep)
+                                                       << 50.0 << "2/0/1 0/1" << 38.0 << 38.0 << -kFine;
+        QTest::newRow("book lent, deposit, cash refund") << false << true << int(ptDeposit) << int(rtCash)
+                                                         << 50.0 << "2/0/1 0/1" << 38.0 << 38.0 << -kFine;
         QTest::newRow("book lent, cash, deposit refund")
-            << false << true << int(ptCash) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 50.0 << 62.0 << 1;
+            << false << true << int(ptCash) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 50.0 << 62.0 << kFine;
         QTest::newRow("book lent, cash, none chosen")
-            << false << true << int(ptCash) << int(rtNone) << 50.0 << "2/0/1 0/1" << 50.0 << 50.0 << 0;
+            << false << true << int(ptCash) << int(rtNone) << 50.0 << "2/0/1 0/1" << 50.0 << 50.0 << 0.0;
         QTest::newRow("deposit too small goes below zero")
-            << false << true << int(ptDeposit) << int(rtDeposit) << 5.0 << "2/0/1 0/1" << -7.0 << 5.0 << 0;
+            << false << true << int(ptDeposit) << int(rtDeposit) << 5.0 << "2/0/1 0/1" << -7.0 << 5.0 << 0.0;
         QTest::newRow("journal shelf")
-            << true << false << 0 << int(rtNone) << 50.0 << "2/0/1 0/0" << 50.0 << 50.0 << 0;
+            << true << false << 0 << int(rtNone) << 50.0 << "2/0/1 0/0" << 50.0 << 50.0 << 0.0;
         QTest::newRow("journal lent, deposit, deposit refund")
-            << true << true << int(ptDeposit) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 38.0 << 50.0 << 0;
+            << true << true << int(ptDeposit) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 38.0 << 50.0 << 0.0;
         QTest::newRow("journal lent, cash, deposit refund")
-            << true << true << int(ptCash) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 50.0 << 62.0 << 1;
+            << true << true << int(ptCash) << int(rtDeposit) << 50.0 << "2/0/1 0/1" << 50.0 << 62.0 << kFine;
         QTest::newRow("journal lent, later, no refund")
-            << true << true << int(ptLater) << int(rtKeep) << 50.0 << "2/0/1 0/1" << 50.0 << 50.0 << 0;
+            << true << true << int(ptLater) << int(rtKeep) << 50.0 << "2/0/1 0/1" << 50.0 << 50.0 << 0.0;
     }
     void writeOffAndUndo() {
         QFETCH(bool, journal);
@@ -177,8 +179,22 @@ private slots:
         const QString before = f.Snapshot();
         RWriteoffBase r = s.record(payType);
         QString message;
+        // The reader's balance is always what it started at, plus its charges rows, minus the
+        // write-off fines taken from the deposit: what the money check expects of every reader.
+        auto booked = [&] {
+            return startDeposit +
+                   f.Float(
+                       QStringLiteral("select coalesce(sum(Charfund), 0) from charges where ReaderId=:Id"),
+                       s.reader) -
+                   f.Float(
+                       QStringLiteral("select coalesce(sum(x.Finefund), 0) from fines x join writeoffs o on "
+                                      "o.Id=x.OffId join loans l on l.Id=o.LoanId where x.PaytypeId=2 and "
+                                      "l.ReaderId=:Id"),
+                       s.reader);
+        };
         QVERIFY2(s.save(r, &message), qPrintable(message));
         QVERIFY(r.Id > 0);
+        QCOMPARE(s.deposit(), booked());
         QTEST(s.counters(), "countersAfter");
         QTEST(s.deposit(), "depositAfter");
         TDataSet fines;
@@ -201,11 +217,13 @@ private slots:
 
         QVERIFY2(s.undo(r.Id, refund, &message), qPrintable(message));
         QTEST(s.deposit(), "depositUndone");
-        QFETCH(int, topUps);
-        QCOMPARE(f.Int(QStringLiteral("select count(*) from charges where ReaderId=:Id"), s.reader), topUps);
-        if (topUps)
+        QCOMPARE(s.deposit(), booked());
+        QFETCH(double, charged);
+        QCOMPARE(f.Int(QStringLiteral("select count(*) from charges where ReaderId=:Id"), s.reader),
+                 charged != 0 ? 1 : 0);
+        if (charged != 0)
             QCOMPARE(f.Float(QStringLiteral("select Charfund from charges where ReaderId=:Id"), s.reader),
-                     kFine);
+                     charged);
         if (lent) QCOMPARE(s.loanState(), QStringLiteral("未还+listed"));
         // Apart from the money, the database is as it was before the write-off.
         gDatabase->ExecuteSql(QStringLiteral("delete from charges"));
