@@ -231,6 +231,6 @@ void TLoanQueryFrm::Print() {
 }
 
 void TLoanQueryFrm::PrintNotices() {
-    const loanquery::TItem item = CurrentItem();
-    PrintOverdueNotices(Rows(item), item);
+    PrintOverdueNotices({{Rows(loanquery::TItem::Book), loanquery::TItem::Book},
+                         {Rows(loanquery::TItem::Journal), loanquery::TItem::Journal}});
 }

@@ -140,22 +140,22 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     w.Text(QStringLiteral("%s and l.Renewman='%s'"), f("Renewman"));
     w.Text(QStringLiteral("%s and l.Returnman='%s'"), f("Returnman"));
     if (book) {
-        w.Text(QStringLiteral("%s and b.Code like '%%%s%%'"), f("BookCode"));
-        w.Text(QStringLiteral("%s and b.Name like '%%%s%%'"), f("BookName"));
-        w.Text(QStringLiteral("%s and b.ISBN like '%%%s%%'"), f("BookISBN"));
-        w.Text(QStringLiteral("%s and b.Publisher like '%%%s%%'"), f("BookPublisher"));
+        w.Contains(QStringLiteral("b.Code"), f("BookCode"));
+        w.Contains(QStringLiteral("b.Name"), f("BookName"));
+        w.Contains(QStringLiteral("b.ISBN"), f("BookISBN"));
+        w.Contains(QStringLiteral("b.Publisher"), f("BookPublisher"));
     } else {
-        w.Text(QStringLiteral("%s and b.Code like '%%%s%%'"), f("JourCode"));
-        w.Text(QStringLiteral("%s and b.Name like '%%%s%%'"), f("JourName"));
-        w.Text(QStringLiteral("%s and b.ISSN like '%%%s%%'"), f("JourISSN"));
+        w.Contains(QStringLiteral("b.Code"), f("JourCode"));
+        w.Contains(QStringLiteral("b.Name"), f("JourName"));
+        w.Contains(QStringLiteral("b.ISSN"), f("JourISSN"));
         w.Text(QStringLiteral("%s and b.PubPeriod='%s'"), f("JourPeriod"));
     }
     w.Float(QStringLiteral("%s and b.Price >= %f"), f("BookPrice1"));
     w.Float(QStringLiteral("%s and b.Price <= %f"), f("BookPrice2"));
-    w.Text(QStringLiteral("%s and r.Code like '%%%s%%'"), f("ReaderCode"));
-    w.Text(QStringLiteral("%s and r.Name like '%%%s%%'"), f("ReaderName"));
+    w.Contains(QStringLiteral("r.Code"), f("ReaderCode"));
+    w.Contains(QStringLiteral("r.Name"), f("ReaderName"));
     w.Integer(QStringLiteral("%s and r.KindId=%d"), f("ReaderKindId"));
-    w.Text(QStringLiteral("%s and r.Dept like '%%%s%%'"), f("ReaderDept"));
+    w.Contains(QStringLiteral("r.Dept"), f("ReaderDept"));
     w.Date(QStringLiteral("%s and (l.LoanDate=%s or l.ReturnDate=%s or l.RenewDate=%s)"), f("TodayBiz"));
     return w.Condition();
 }

@@ -35,26 +35,30 @@ QString money(double value) {
 
 }  // namespace
 
-std::unique_ptr<TDataSet> NoticeRows(TDataSet* loans, loanquery::TItem item, const QDate& today) {
-    const bool book = item == loanquery::TItem::Book;
-    const double rate = book ? BookFineRate : JourFineRate;
-    auto f = [loans](const char* name) { return loans->FieldByName(QString::fromLatin1(name)); };
+std::unique_ptr<TDataSet> NoticeRows(const QList<TNoticeSource>& sources, const QDate& today) {
     // Keyed by reader code, then id, so that the letters come in code order.
     QMap<std::pair<QString, int>, TNotice> notices;
-    desk::ForEachRow(loans, [&] {
-        if (!f("ReturnDate")->IsNull() || !f("OffId")->IsNull()) return;
-        const QDate due = desk::DateOf(f("ShldretDate"));
-        const int days = due.isValid() ? int(due.daysTo(today)) : 0;
-        if (days < 1) return;
-        TNotice& n = notices[{f("ReaderCode")->AsString(), f("ReaderId")->AsInteger()}];
-        n.code = f("ReaderCode")->AsString();
-        n.name = f("ReaderName")->AsString();
-        n.dept = f("ReaderDept")->AsString();
-        n.tel = f("ReaderTel")->AsString();
-        n.items << TItemLine{due, f(book ? "BookCode" : "JourCode")->AsString(),
-                             f(book ? "BookName" : "JourName")->AsString(), days,
-                             std::round(days * rate * 100) / 100};
-    });
+    for (const TNoticeSource& source : sources) {
+        TDataSet* loans = source.loans;
+        if (!loans || !loans->Active()) continue;
+        const bool book = source.item == loanquery::TItem::Book;
+        const double rate = book ? BookFineRate : JourFineRate;
+        auto f = [loans](const char* name) { return loans->FieldByName(QString::fromLatin1(name)); };
+        desk::ForEachRow(loans, [&] {
+            if (!f("ReturnDate")->IsNull() || !f("OffId")->IsNull()) return;
+            const QDate due = desk::DateOf(f("ShldretDate"));
+            const int days = due.isValid() ? int(due.daysTo(today)) : 0;
+            if (days < 1) return;
+            TNotice& n = notices[{f("ReaderCode")->AsString(), f("ReaderId")->AsInteger()}];
+            n.code = f("ReaderCode")->AsString();
+            n.name = f("ReaderName")->AsString();
+            n.dept = f("ReaderDept")->AsString();
+            n.tel = f("ReaderTel")->AsString();
+            n.items << TItemLine{due, f(book ? "BookCode" : "JourCode")->AsString(),
+                                 f(book ? "BookName" : "JourName")->AsString(), days,
+                                 std::round(days * rate * 100) / 100};
+        });
+    }
 
     auto rows = std::make_unique<TDataSet>();
     constexpr int lines = rpt::TNoticeLayout::kLines;
@@ -106,8 +110,8 @@ std::unique_ptr<TDataSet> NoticeRows(TDataSet* loans, loanquery::TItem item, con
 
 }  // namespace overduenotices
 
-void PrintOverdueNotices(TDataSet* loans, loanquery::TItem item) {
-    const std::unique_ptr<TDataSet> rows = overduenotices::NoticeRows(loans, item, QDate::currentDate());
+void PrintOverdueNotices(const QList<overduenotices::TNoticeSource>& sources) {
+    const std::unique_ptr<TDataSet> rows = overduenotices::NoticeRows(sources, QDate::currentDate());
     if (rows->RecordCount() == 0) {
         ShowInfo(QStringLiteral("查到的记录中没有逾期未还的书刊, 请先查找 (可勾选\"逾期未还\")"));
         return;

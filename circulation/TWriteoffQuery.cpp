@@ -76,25 +76,25 @@ QString TWriteoffQuery::SearchSql() const {
     w.Text(QStringLiteral("%s and o.Offman='%s'"), f("Offman"));
     w.Integer(QStringLiteral("%s and l.ReaderId=%d"), f("ReaderId"));
     if (book) {
-        w.Text(QStringLiteral("%s and b.Code like '%%%s%%'"), f("BookCode"));
-        w.Text(QStringLiteral("%s and b.ISBN like '%%%s%%'"), f("BookISBN"));
-        w.Text(QStringLiteral("%s and b.Name like '%%%s%%'"), f("BookName"));
+        w.Contains(QStringLiteral("b.Code"), f("BookCode"));
+        w.Contains(QStringLiteral("b.ISBN"), f("BookISBN"));
+        w.Contains(QStringLiteral("b.Name"), f("BookName"));
         w.Float(QStringLiteral("%s and b.Price>=%f"), f("BookPrice1"));
         w.Float(QStringLiteral("%s and b.Price<=%f"), f("BookPrice2"));
     } else {
-        w.Text(QStringLiteral("%s and b.Code like '%%%s%%'"), f("JourCode"));
-        w.Text(QStringLiteral("%s and b.Name like '%%%s%%'"), f("JourName"));
-        w.Text(QStringLiteral("%s and b.ISSN like '%%%s%%'"), f("JourISSN"));
+        w.Contains(QStringLiteral("b.Code"), f("JourCode"));
+        w.Contains(QStringLiteral("b.Name"), f("JourName"));
+        w.Contains(QStringLiteral("b.ISSN"), f("JourISSN"));
         w.Float(QStringLiteral("%s and b.Price>=%f"), f("JourPrice1"));
         w.Float(QStringLiteral("%s and b.Price<=%f"), f("JourPrice2"));
     }
     w.Float(QStringLiteral("%s and f.Finefund>=%f"), f("Finefund1"));
     w.Float(QStringLiteral("%s and f.Finefund<=%f"), f("Finefund2"));
-    w.Text(QStringLiteral("%s and r.Code like '%%%s%%'"), f("ReaderCode"));
-    w.Text(QStringLiteral("%s and r.Name like '%%%s%%'"), f("ReaderName"));
+    w.Contains(QStringLiteral("r.Code"), f("ReaderCode"));
+    w.Contains(QStringLiteral("r.Name"), f("ReaderName"));
     w.Integer(QStringLiteral("%s and r.KindId=%d"), f("ReaderKindId"));
     w.Text(QStringLiteral("%s and r.Dept='%s'"), f("ReaderDept"));
-    w.Text(QStringLiteral("%s and o.Reason like '%%%s%%'"), f("Offreason"));
+    w.Contains(QStringLiteral("o.Reason"), f("Offreason"));
     w.Integer(QStringLiteral("%s and f.PaytypeId=%d"), f("FinetypeId"));
     const QString select =
         book ? QStringLiteral(

@@ -78,6 +78,12 @@ void TSqlWhere::Text(const QString& format, const QString& value) {
     Raw(format, {SqlEscape(value)});
 }
 
+void TSqlWhere::Contains(const QString& column, const QString& value) {
+    if (value.isEmpty()) return;
+    Raw(QStringLiteral("%s and ") + column + QStringLiteral(" like '%%%s%%' escape '\\'"),
+        {SqlLikeEscape(value)});
+}
+
 void TSqlWhere::Date(const QString& format, const QVariant& value) {
     if (value.isNull() || !value.isValid()) return;
     const QDateTime dt =
@@ -99,6 +105,9 @@ void TSqlWhere::Float(const QString& format, const TField* field) {
 }
 void TSqlWhere::Text(const QString& format, const TField* field) {
     Text(format, field->AsString());
+}
+void TSqlWhere::Contains(const QString& column, const TField* field) {
+    Contains(column, field->AsString());
 }
 void TSqlWhere::Date(const QString& format, const TField* field) {
     if (!field->IsNull()) Date(format, QVariant(field->AsDateTime()));

@@ -30,6 +30,9 @@ public:
     void Integer(const QString& format, const QVariant& value);
     void Float(const QString& format, const QVariant& value);
     void Text(const QString& format, const QString& value);
+    // Appends " and <column> like '%value%' escape '\'" when the value is not empty: the typed
+    // text is found wherever it stands in the column, its '%' and '_' taken literally.
+    void Contains(const QString& column, const QString& value);
     // The date literal of the value's date part, for every %s after the first.
     void Date(const QString& format, const QVariant& value);
     // Appends a format whose only %s is the condition so far (a fixed condition).
@@ -41,6 +44,7 @@ public:
     void Integer(const QString& format, const TField* field);
     void Float(const QString& format, const TField* field);
     void Text(const QString& format, const TField* field);
+    void Contains(const QString& column, const TField* field);
     void Date(const QString& format, const TField* field);
 
     QString Condition() const;

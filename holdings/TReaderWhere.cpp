@@ -28,21 +28,16 @@ void TReaderWhere::Set(const QString& name, const QVariant& value) {
 QString TReaderWhere::Condition() const {
     auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
     TSqlWhere w;
-    // A contained text matches literally: a typed '%' or '_' is no wildcard.
-    auto contains = [&](const QString& format, const char* name) {
-        const QString text = f(name)->AsString();
-        if (!text.isEmpty()) w.Raw(format, {SqlLikeEscape(text)});
-    };
     w.Integer(QStringLiteral("%s and r.Id=%d"), f("Id"));
     w.Integer(QStringLiteral("%s and r.KindId=%d"), f("KindId"));
     w.Text(QStringLiteral("%s and r.Code='%s'"), f("Code"));
-    contains(QStringLiteral("%s and r.Name like '%%%s%%' escape '\\'"), "Name");
+    w.Contains(QStringLiteral("r.Name"), f("Name"));
     w.Text(QStringLiteral("%s and r.Ping='%s'"), f("Ping"));
-    contains(QStringLiteral("%s and r.Tel like '%%%s%%' escape '\\'"), "Tel");
-    contains(QStringLiteral("%s and r.Address like '%%%s%%' escape '\\'"), "Address");
+    w.Contains(QStringLiteral("r.Tel"), f("Tel"));
+    w.Contains(QStringLiteral("r.Address"), f("Address"));
     w.Text(QStringLiteral("%s and r.Sex='%s'"), f("Sex"));
     w.Text(QStringLiteral("%s and r.Dept='%s'"), f("Dept"));
-    contains(QStringLiteral("%s and r.IdCode like '%%%s%%' escape '\\'"), "IdCode");
+    w.Contains(QStringLiteral("r.IdCode"), f("IdCode"));
     w.Integer(QStringLiteral("%s and r.StateId=%d"), f("StateId"));
     w.Float(QStringLiteral("%s and r.Deposit>=%f"), f("Deposit1"));
     w.Float(QStringLiteral("%s and r.Deposit<=%f"), f("Deposit2"));

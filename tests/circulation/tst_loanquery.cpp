@@ -49,9 +49,11 @@ private slots:
         QTest::newRow("ReturnDate2") << false << "ReturnDate2" << day << " and l.ReturnDate<=%N";
         QTest::newRow("Loanman") << false << "Loanman" << QVariant("a'b") << " and l.Loanman='a''b'";
         QTest::newRow("BookName") << false << "BookName" << QVariant("x' or 1=1 --")
-                                  << " and b.Name like '%x'' or 1=1 --%'";
+                                  << " and b.Name like '%x'' or 1=1 --%' escape '\\'";
+        QTest::newRow("BookName wildcards taken literally")
+            << false << "BookName" << QVariant("5%_\\") << " and b.Name like '%5\\%\\_\\\\%' escape '\\'";
         QTest::newRow("JourISSN contains")
-            << true << "JourISSN" << QVariant("1000") << " and b.ISSN like '%1000%'";
+            << true << "JourISSN" << QVariant("1000") << " and b.ISSN like '%1000%' escape '\\'";
         QTest::newRow("JourPeriod exact")
             << true << "JourPeriod" << QVariant("月刊") << " and b.PubPeriod='月刊'";
         QTest::newRow("book criteria unused by journals") << true << "BookCode" << QVariant("B1") << "";

@@ -16,6 +16,7 @@
 #include "circulation/TLoanQueryParts.h"
 #include "circulation/TMoneyCheck.h"
 #include "circulation/TMoneyCheckFrm.h"
+#include "circulation/TWriteoffSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TZxClientDataSet.h"
@@ -154,63 +155,34 @@ struct DayFixture : CirculationFixture {
     }
 };
 
-// A write-off as the write-off desk stores it: the write-off row; for a lent copy its fine (taken
-// from the deposit when paid so) and the counters of a copy that leaves the reader's hands (on
-// loan - 1, written off + 1), for a shelf copy the shelf count. Returns the write-off id.
+// A write-off through the write-off desk's save: for a lent copy the loan's reader is fined as
+// chosen. Returns the write-off id.
 int writeOff(CirculationFixture& f, bool book, int itemId, std::optional<int> loanId, double fine,
              int payType) {
-    const int id = gDatabase->NewKey(QStringLiteral("writeoffs"));
-    gDatabase->ExecuteSql(
-        QStringLiteral(
-            "insert into writeoffs(Id, Offdate, Offman, BookId, JourId, LoanId, Reason)values(:Id, "
-            ":D, 'desk1', :B, :J, :L, '丢失')"),
-        {DBParam("Id", id), DBParam("D", QDate(2026, 4, 1)),
-         DBParam("B", book ? QVariant(itemId) : QVariant()),
-         DBParam("J", book ? QVariant() : QVariant(itemId)),
-         DBParam("L", loanId ? QVariant(*loanId) : QVariant())});
-    const QString table = book ? QStringLiteral("books") : QStringLiteral("journals");
-    if (!loanId) {
-        gDatabase->ExecuteSql(
-            QStringLiteral("update %1 set QtyOff=QtyOff+1, QtyLib=QtyLib-1 where Id=:Id").arg(table),
-            {DBParam("Id", itemId)});
-        return id;
+    RWriteoffBase r;
+    r.OffDate = QDate(2026, 4, 1);
+    r.Offman = QStringLiteral("desk1");
+    r.Reason = QStringLiteral("丢失");
+    if (loanId) {
+        r.LoanId = loanId;
+        r.ReaderId = f.Int("select ReaderId from loans where Id=:Id", *loanId);
+        r.Finefund = fine;
+        r.PaytypeId = payType;
     }
-    const int reader = f.Int("select ReaderId from loans where Id=:Id", *loanId);
-    RFine r;
-    r.OffId = id;
-    r.ReaderId = reader;
-    r.Finefund = fine;
-    r.PaytypeId = payType;
-    if (payType != 1) {
-        r.Finedate = QDate(2026, 4, 1);
-        r.Fineman = QStringLiteral("desk1");
-    }
+    r.Fineman = QStringLiteral("desk1");
+    r.Finedate = r.OffDate;
     QString message;
-    [&] { QVERIFY2(TFineQuery::SaveFine(r, &message, *gDatabase), qPrintable(message)); }();
-    gDatabase->ExecuteSql(
-        QStringLiteral("update %1 set QtyOff=QtyOff+1, QtyLoan=QtyLoan-1 where Id=:Id").arg(table),
-        {DBParam("Id", itemId)});
-    gDatabase->ExecuteSql(
-        QStringLiteral("update readers set Loaning=Loaning-1, Loanover=Loanover+1 where Id=:Id"),
-        {DBParam("Id", reader)});
-    return id;
+    const bool saved = writeoff::Save(book ? desk::TItemKind::Book : desk::TItemKind::Journal, itemId, r,
+                                      &message, *gDatabase);
+    [&] { QVERIFY2(saved, qPrintable(message)); }();
+    return r.Id;
 }
 
-// Undoing a deposit-paid write-off of a lent copy with the fine refunded into the deposit.
-void undoWithRefund(CirculationFixture& f, int offId) {
-    const int loan = f.Int("select LoanId from writeoffs where Id=:Id", offId);
-    const int reader = f.Int("select ReaderId from loans where Id=:Id", loan);
-    const int book = f.Int("select BookId from writeoffs where Id=:Id", offId);
-    const double fine = f.Float("select Finefund from fines where OffId=:Id", offId);
-    gDatabase->ExecuteSql(QStringLiteral("delete from fines where OffId=:Id"), {DBParam("Id", offId)});
-    gDatabase->ExecuteSql(QStringLiteral("delete from writeoffs where Id=:Id"), {DBParam("Id", offId)});
-    double balance = 0;
-    TReaderSet::AddDeposit(reader, fine, &balance, *gDatabase);
-    gDatabase->ExecuteSql(QStringLiteral("update books set QtyOff=QtyOff-1, QtyLoan=QtyLoan+1 where Id=:Id"),
-                          {DBParam("Id", book)});
-    gDatabase->ExecuteSql(
-        QStringLiteral("update readers set Loaning=Loaning+1, Loanover=Loanover-1 where Id=:Id"),
-        {DBParam("Id", reader)});
+void undo(bool book, int offId, int refundType) {
+    QString message;
+    const bool undone = writeoff::Undo(book ? desk::TItemKind::Book : desk::TItemKind::Journal, offId,
+                                       refundType, &message, *gDatabase);
+    [&] { QVERIFY2(undone, qPrintable(message)); }();
 }
 
 }  // namespace
@@ -229,10 +201,10 @@ private slots:
         QVERIFY2(diffs.empty(), qPrintable(describe(diffs)));
     }
 
-    // Written-off copies: a lent one paid from the deposit, a lent one fined for later and then
-    // collected from the deposit through the fine window's path, a shelf one; then the first
-    // undone with a refund. The write-off fines reach the reader through the write-off's loan and
-    // a written-off loan is no longer on loan but counts as late.
+    // Written-off copies through the write-off desk: a lent one paid from the deposit, a lent one
+    // fined for later and then collected from the deposit through the fine window's path, a shelf
+    // one; then each undone, with the fine refunded into the deposit, kept, refunded in cash, or
+    // with nothing to refund. The books stay clean after every step.
     void writeOffsAddUp() {
         DayFixture f;
         f.RunDay();
@@ -243,17 +215,31 @@ private slots:
                         {DBParam("R", reader), DBParam("B", book)})
                 .toInt();
         };
+        auto clean = [](const char* step) {
+            const std::vector<RMoneyDiff> diffs = moneycheck::Run(*gDatabase);
+            QVERIFY2(diffs.empty(), qPrintable(QString::fromUtf8(step) + u'\n' + describe(diffs)));
+        };
         const int lost = writeOff(f, true, f.b2, openLoan(f.c, f.b2), 20, 2);
-        writeOff(f, true, f.b1, openLoan(f.c, f.b1), 15, 1);
-        writeOff(f, false, f.j1, std::nullopt, 0, 0);
+        const int later = writeOff(f, true, f.b1, openLoan(f.c, f.b1), 15, 1);
+        const int shelf = writeOff(f, false, f.j1, std::nullopt, 0, 0);
         Desk{f}.CollectFines(f.c, 2, 0, QDate(2026, 4, 2));
         QCOMPARE(f.Float("select Deposit from readers where Id=:Id", f.c), 15 - 20 - 15.0);
-        std::vector<RMoneyDiff> diffs = moneycheck::Run(*gDatabase);
-        QVERIFY2(diffs.empty(), qPrintable(describe(diffs)));
-        undoWithRefund(f, lost);
-        diffs = moneycheck::Run(*gDatabase);
-        QVERIFY2(diffs.empty(), qPrintable(describe(diffs)));
+        clean("after the write-offs");
+        undo(true, lost, rtDeposit);
+        clean("after an undo refunded into the deposit");
+        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", f.c), 15 - 15.0);
         QCOMPARE(f.Int("select Loaning from readers where Id=:Id", f.c), 1);
+        undo(true, later, rtKeep);
+        clean("after an undo keeping the fine");
+        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", f.c), 15 - 15.0);
+        undo(false, shelf, rtNone);
+        clean("after undoing a shelf write-off");
+        // A lent copy written off again, paid in cash and refunded in cash, moves no deposit.
+        const int cash = writeOff(f, true, f.b1, openLoan(f.c, f.b1), 9, 3);
+        undo(true, cash, rtCash);
+        clean("after a cash write-off refunded in cash");
+        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", f.c), 15 - 15.0);
+        QCOMPARE(f.Int("select count(*) from writeoffs where Id>:Id", 0), 0);
     }
 
     // Each planted fault is reported once, as what is stored against what the records say.

@@ -12,6 +12,7 @@
 #include "admin/TKeyValue2.h"
 #include "admin/TPickListSet.h"
 #include "circulation/TBookLoanQuery.h"
+#include "circulation/TJourLoanQuery.h"
 #include "circulation/TLoanPickFrm.h"
 #include "circulation/TLoanQueryFrm.h"
 #include "circulation/TLoanSearchFrm.h"
@@ -264,7 +265,8 @@ private slots:
     }
 
     // One letter per reader with an overdue item, on a page of its own: the reader, the items
-    // with their due dates, days and charges, and the library's name and address.
+    // with their due dates, days and charges, and the library's name and address. A reader late
+    // with books and a journal gets one letter listing both.
     void overdueNotices() {
         CirculationFixture f;
         PickListsScope pickLists;
@@ -287,21 +289,30 @@ private slots:
         // More items than one letter holds: a second letter, marked as continued.
         for (int i = 0; i < rpt::TNoticeLayout::kLines + 2; ++i)
             lendBook(f, r5, b1, 20 + i);
-        const double rate = BookFineRate;
-        BookFineRate = 0.5;
+        const QDate today = QDate::currentDate();
+        f.AddLoan(r1, std::nullopt, f.AddJournal("J1"), today.addDays(-40), today.addDays(-7));
+        const double rates[2] = {BookFineRate, JourFineRate};
+        BookFineRate = 0.5, JourFineRate = 1;
         TBookLoanQuery q;
         q.Search();
-        const auto rows = overduenotices::NoticeRows(q.Query(), loanquery::TItem::Book, QDate::currentDate());
-        BookFineRate = rate;
+        TJourLoanQuery journals;
+        journals.Search();
+        TJourLoanQuery neverSearched;
+        const auto rows = overduenotices::NoticeRows({{q.Query(), loanquery::TItem::Book},
+                                                      {journals.Query(), loanquery::TItem::Journal},
+                                                      {neverSearched.Query(), loanquery::TItem::Journal}},
+                                                     today);
+        BookFineRate = rates[0], JourFineRate = rates[1];
         QCOMPARE(rows->RecordCount(), 5);
         rows->First();
         auto field = [&rows](const char* name) { return rows->FieldByName(name)->AsString(); };
         QCOMPARE(field("ReaderCode"), QStringLiteral("R1"));
-        QCOMPARE(field("Code1") + field("Code2") + field("Code3"), QStringLiteral("B1B2"));
-        QCOMPARE(field("Days1") + "/" + field("Days2"), QStringLiteral("12/3"));
-        QCOMPARE(field("Charge1") + "/" + field("Charge2"), QStringLiteral("6.00/1.50"));
-        QCOMPARE(field("Due1"), QDate::currentDate().addDays(-12).toString("yyyy-MM-dd"));
-        QCOMPARE(field("ItemCount") + "/" + field("TotalCharge"), QStringLiteral("2/7.50"));
+        QCOMPARE(field("Code1") + field("Code2") + field("Code3") + field("Code4"), QStringLiteral("B1J1B2"));
+        QCOMPARE(field("Days1") + "/" + field("Days2") + "/" + field("Days3"), QStringLiteral("12/7/3"));
+        QCOMPARE(field("Charge1") + "/" + field("Charge2") + "/" + field("Charge3"),
+                 QStringLiteral("6.00/7.00/1.50"));
+        QCOMPARE(field("Due1"), today.addDays(-12).toString("yyyy-MM-dd"));
+        QCOMPARE(field("ItemCount") + "/" + field("TotalCharge"), QStringLiteral("3/14.50"));
         rows->Last();
         QCOMPARE(field("ReaderCode") + field("Continued"), QStringLiteral("R5(续)"));
         QCOMPARE(field("Days1") + "/" + field("Days2") + "/" + field("Code3"), QStringLiteral("21/20/"));
@@ -337,7 +348,7 @@ private slots:
             QVERIFY(pages[i].contains(QStringLiteral("澄谷市文化路1号")));
             QVERIFY(pages[i].contains(QStringLiteral("超期还书通知")));
         }
-        QVERIFY(pages[0].contains("7.50"));
+        QVERIFY(pages[0].contains("14.50"));
         QVERIFY2(pages[4].contains(QStringLiteral("(续)")), qPrintable(pages[4]));
         QVERIFY(pages[0].contains("B2"));
     }

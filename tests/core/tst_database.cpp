@@ -241,6 +241,49 @@ private slots:
         QCOMPARE(found.RecordCount(), 2);
     }
 
+    // A contained-text criterion finds the typed text wherever it stands and takes '%', '_' and
+    // '\' literally: "100%" must not find "1000", "a_b" must not find "axb".
+    void containsTakesWildcardsLiterally_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("percent") << "0%"
+                                 << "100%";
+        QTest::newRow("lone percent") << "%"
+                                      << "100%";
+        QTest::newRow("underscore") << "a_"
+                                    << "a_b";
+        QTest::newRow("lone underscore") << "_"
+                                         << "a_b";
+        QTest::newRow("backslash") << "c\\"
+                                   << "c\\d";
+        QTest::newRow("apostrophe") << "'b"
+                                    << "O'Brien";
+        QTest::newRow("plain text") << "00"
+                                    << "100%,1000";
+        QTest::newRow("empty sets no bound") << ""
+                                             << "100%,1000,O'Brien,a_b,axb,c\\d";
+    }
+    void containsTakesWildcardsLiterally() {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        TestDatabase db;
+        int id = 0;
+        for (const char* name : {"100%", "1000", "a_b", "axb", "c\\d", "O'Brien"})
+            gDatabase->ExecuteSql("insert into publishers(Id, Name) values (:Id, :Name)",
+                                  {DBParam("Id", ++id), DBParam("Name", QString::fromUtf8(name))});
+        TSqlWhere w;
+        w.Contains("Name", typed);
+        TDataSet rows;
+        gDatabase->Fetch("select Name from publishers" + w.Condition(), {}, rows, false);
+        QStringList names;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            names << rows.FieldByName("Name")->AsString();
+        names.sort();
+        QStringList expected = found.split(u',');
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+
     // The one save of a row that may not exist: the first call inserts, the second updates; a
     // failing write leaves nothing behind. (Joining an open transaction is tested with the engine.)
     void updateOrInsertSavesOneRow() {
