@@ -14,90 +14,111 @@ namespace {
 // Sums below a cent apart are the same amount (the balances are floats added up over years).
 constexpr double kCent = 0.005;
 
-struct TSums {
-    double a = 0;
-    double b = 0;
-    double c = 0;
-};
+// Per key (a reader, book or journal id): the sum of a grouped statement's second column.
+using TSumById = QHash<int, double>;
 
-// Rows of (key, up to three numbers) summed per key. The grouped reads of all loans group on
-// "+column": on a plain column the file engine walks the column's index and fetches the millions
-// of loan rows one by one in its order, ten times slower than reading the table once.
-QHash<int, TSums> grouped(TDatabase& db, const QString& sql) {
-    QHash<int, TSums> sums;
+// Rows of (key, number) summed per key; rows without a key are left out.
+TSumById grouped(TDatabase& db, const QString& sql) {
+    TSumById sums;
     TDataSet ds;
     db.Fetch(sql, {}, ds, false);
-    const int columns = ds.FieldCount();
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        if (ds.Field(0)->IsNull()) continue;
-        TSums& s = sums[ds.Field(0)->AsInteger()];
-        if (columns > 1) s.a += ds.Field(1)->AsFloat();
-        if (columns > 2) s.b += ds.Field(2)->AsFloat();
-        if (columns > 3) s.c += ds.Field(3)->AsFloat();
-    }
+    const TField* key = ds.Field(0);
+    const TField* value = ds.Field(1);
+    for (ds.First(); !ds.Eof(); ds.Next())
+        if (!key->IsNull()) sums[int(key->AsInteger())] += value->AsFloat();
     return sums;
 }
 
-void compare(std::vector<RMoneyDiff>& out, const QString& kind, const TDataSet& row, const char* column,
-             const char* caption, double expected) {
-    const TField* f = row.FieldByName(QString::fromLatin1(column));
-    const double stored = f->IsNull() ? 0.0 : f->AsFloat();
-    if (std::fabs(stored - expected) < kCent) return;
-    out.push_back({kind, row.FieldByName(QStringLiteral("Id"))->AsInteger(),
-                   row.FieldByName(QStringLiteral("Code"))->AsString(),
-                   row.FieldByName(QStringLiteral("Name"))->AsString(), QString::fromUtf8(caption), stored,
-                   expected});
-}
+// One stored table (readers, books or journals) read once, its fields looked up once, each row
+// compared with what the records behind it add up to.
+class TStoredRows {
+public:
+    TStoredRows(TDatabase& db, const QString& sql, const QString& kind, std::vector<RMoneyDiff>& out)
+        : kind_(kind), out_(out) {
+        db.Fetch(sql, {}, rows_, false);
+        id_ = rows_.FieldByName(QStringLiteral("Id"));
+        code_ = rows_.FieldByName(QStringLiteral("Code"));
+        name_ = rows_.FieldByName(QStringLiteral("Name"));
+    }
+    TDataSet& Rows() { return rows_; }
+    int Id() const { return int(id_->AsInteger()); }
+    const TField* Column(const char* name) const { return rows_.FieldByName(QString::fromLatin1(name)); }
+    void Compare(const TField* column, const char* caption, double expected) {
+        const double stored = column->IsNull() ? 0.0 : column->AsFloat();
+        if (std::fabs(stored - expected) < kCent) return;
+        out_.push_back({kind_, Id(), code_->AsString(), name_->AsString(), QString::fromUtf8(caption), stored,
+                        expected});
+    }
 
-// The loans that were written off (few), to take out of the open loans counted per reader and
-// item and to add to the readers' late loans.
-struct TOffLoan {
-    int readerId = 0;
-    int bookId = 0;
-    int jourId = 0;
-    bool open = false;  // not returned: it would otherwise count as on loan
-    bool late = false;  // returned late: already counted among the late loans
+private:
+    TDataSet rows_;
+    const TField* id_ = nullptr;
+    const TField* code_ = nullptr;
+    const TField* name_ = nullptr;
+    QString kind_;
+    std::vector<RMoneyDiff>& out_;
 };
 
-std::vector<TOffLoan> writtenOffLoans(TDatabase& db) {
-    std::vector<TOffLoan> loans;
+// The loans on loan (not returned, not written off; a few per cent of all loans, found through
+// the index of open loans), counted per reader, book and journal.
+struct TOnLoan {
+    QHash<int, int> readers, books, journals;
+};
+
+TOnLoan onLoan(TDatabase& db) {
+    TOnLoan counts;
     TDataSet ds;
-    db.Fetch(QStringLiteral("select ReaderId, BookId, JourId, ReturnDate, OverDays from loans where Id in "
-                            "(select LoanId from writeoffs)"),
+    db.Fetch(QStringLiteral("select l.ReaderId, l.BookId, l.JourId from loans l where l.ReturnDate is null "
+                            "and not exists (select 1 from writeoffs w where w.LoanId=l.Id)"),
              {}, ds, false);
+    const TField* reader = ds.Field(0);
+    const TField* book = ds.Field(1);
+    const TField* journal = ds.Field(2);
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        const bool returned = !ds.Field(3)->IsNull();
-        loans.push_back({ds.Field(0)->AsInteger(), ds.Field(1)->AsInteger(), ds.Field(2)->AsInteger(),
-                         !returned, returned && ds.Field(4)->AsInteger() > 0});
+        if (!reader->IsNull()) ++counts.readers[int(reader->AsInteger())];
+        if (!book->IsNull()) ++counts.books[int(book->AsInteger())];
+        if (!journal->IsNull()) ++counts.journals[int(journal->AsInteger())];
     }
-    return loans;
+    return counts;
 }
 
-void checkItems(TDatabase& db, bool book, const std::vector<TOffLoan>& offLoans,
-                std::vector<RMoneyDiff>& out) {
+// Per reader, the written-off loans not already counted among the late returns: a written-off
+// loan counts as late once, whether or not it came back late before.
+TSumById writtenOffNotLate(TDatabase& db) {
+    TSumById counts;
+    TDataSet ds;
+    db.Fetch(
+        QStringLiteral("select ReaderId, ReturnDate, OverDays from loans where Id in (select LoanId from "
+                       "writeoffs)"),
+        {}, ds, false);
+    const TField* reader = ds.Field(0);
+    const TField* returned = ds.Field(1);
+    const TField* overDays = ds.Field(2);
+    for (ds.First(); !ds.Eof(); ds.Next())
+        if (returned->IsNull() || overDays->AsInteger() <= 0) counts[int(reader->AsInteger())] += 1;
+    return counts;
+}
+
+void checkItems(TDatabase& db, bool book, const QHash<int, int>& onLoan, std::vector<RMoneyDiff>& out) {
     const QString table = book ? QStringLiteral("books") : QStringLiteral("journals");
     const QString key = book ? QStringLiteral("BookId") : QStringLiteral("JourId");
-    const QString kind = book ? QStringLiteral("图书") : QStringLiteral("期刊");
-    // Per item: all loans, and those not returned.
-    QHash<int, TSums> loans = grouped(
-        db,
-        QStringLiteral("select +%1, count(*), sum(case when ReturnDate is null then 1 else 0 end) from loans "
-                       "where not (+%1 is null) group by +%1")
-            .arg(key));
-    for (const TOffLoan& l : offLoans)
-        if (l.open && (book ? l.bookId : l.jourId) != 0) loans[book ? l.bookId : l.jourId].b -= 1;
-    const QHash<int, TSums> offs = grouped(
+    // All loans per item, counted from the item's loan index without reading the loan rows.
+    const TSumById loans = grouped(
+        db, QStringLiteral("select %1, count(*) from loans where not (%1 is null) group by %1").arg(key));
+    const TSumById offs = grouped(
         db, QStringLiteral("select %1, count(*) from writeoffs where not (%1 is null) group by %1").arg(key));
-    TDataSet items;
-    db.Fetch(
+    TStoredRows items(
+        db,
         QStringLiteral("select Id, Code, Name, QtyLoan, QtyOff, TimesLoan from %1 order by Id").arg(table),
-        {}, items, false);
-    for (items.First(); !items.Eof(); items.Next()) {
-        const int id = items.FieldByName(QStringLiteral("Id"))->AsInteger();
-        const TSums l = loans.value(id);
-        compare(out, kind, items, "QtyLoan", "在借数量", l.b);
-        compare(out, kind, items, "QtyOff", "注销数量", offs.value(id).a);
-        compare(out, kind, items, "TimesLoan", "借阅次数", l.a);
+        book ? QStringLiteral("图书") : QStringLiteral("期刊"), out);
+    const TField* qtyLoan = items.Column("QtyLoan");
+    const TField* qtyOff = items.Column("QtyOff");
+    const TField* timesLoan = items.Column("TimesLoan");
+    for (items.Rows().First(); !items.Rows().Eof(); items.Rows().Next()) {
+        const int id = items.Id();
+        items.Compare(qtyLoan, "在借数量", onLoan.value(id));
+        items.Compare(qtyOff, "注销数量", offs.value(id));
+        items.Compare(timesLoan, "借阅次数", loans.value(id));
     }
 }
 
@@ -105,48 +126,48 @@ void checkItems(TDatabase& db, bool book, const std::vector<TOffLoan>& offLoans,
 
 std::vector<RMoneyDiff> Run(TDatabase& db) {
     std::vector<RMoneyDiff> out;
-    const QHash<int, TSums> charges =
+    const TSumById charges =
         grouped(db, QStringLiteral("select ReaderId, sum(Charfund) from charges group by ReaderId"));
     // Fines paid from the deposit: dated, pay type 2. An overdue fine reaches its reader through
     // its loan, a write-off fine through the loan the write-off settled.
-    const QHash<int, TSums> overdueFines = grouped(
+    const TSumById overdueFines = grouped(
         db,
         QStringLiteral("select l.ReaderId, sum(f.Finefund) from fines f left join loans l on l.Id=f.LoanId "
                        "where f.PaytypeId=2 and not (f.Finedate is null) and not (f.LoanId is null) group by "
                        "l.ReaderId"));
-    const QHash<int, TSums> offFines = grouped(
+    const TSumById offFines = grouped(
         db, QStringLiteral("select l.ReaderId, sum(f.Finefund) from ((fines f left join writeoffs w on "
                            "w.Id=f.OffId) left join loans l on l.Id=w.LoanId) where f.PaytypeId=2 and not "
                            "(f.Finedate is null) and not (f.OffId is null) group by l.ReaderId"));
-    // Per reader: all loans, those not returned and the late returns; then the written-off loans
-    // are no longer on loan and count as late.
-    QHash<int, TSums> loans = grouped(
+    // All loans per reader, counted from the reader's loan index.
+    const TSumById loans =
+        grouped(db, QStringLiteral("select ReaderId, count(*) from loans group by ReaderId"));
+    // Late returns: the one count that reads the loan rows themselves, once, grouped on
+    // "+ReaderId": on the plain column the file engine would walk the reader index and fetch the
+    // matching loan rows one by one in its order, many times slower than reading the table.
+    const TSumById lateReturns = grouped(db, QStringLiteral("select +ReaderId, count(*) from loans where not "
+                                                            "(ReturnDate is null) and OverDays>0 group by "
+                                                            "+ReaderId"));
+    const TSumById lateOff = writtenOffNotLate(db);
+    const TOnLoan lent = onLoan(db);
+
+    TStoredRows readers(
         db,
-        QStringLiteral("select +ReaderId, count(*), sum(case when ReturnDate is null then 1 else 0 end), "
-                       "sum(case when not (ReturnDate is null) and OverDays>0 then 1 else 0 end) from loans "
-                       "group by +ReaderId"));
-    const std::vector<TOffLoan> offLoans = writtenOffLoans(db);
-    for (const TOffLoan& l : offLoans) {
-        TSums& s = loans[l.readerId];
-        if (l.open) s.b -= 1;
-        if (!l.late) s.c += 1;
-    }
-    TDataSet readers;
-    db.Fetch(
         QStringLiteral("select Id, Code, Name, Deposit, Loaning, Loanall, Loanover from readers order by Id"),
-        {}, readers, false);
-    const QString kind = QStringLiteral("读者");
-    for (readers.First(); !readers.Eof(); readers.Next()) {
-        const int id = readers.FieldByName(QStringLiteral("Id"))->AsInteger();
-        const double deposit = charges.value(id).a - overdueFines.value(id).a - offFines.value(id).a;
-        compare(out, kind, readers, "Deposit", "押金余额", deposit);
-        const TSums l = loans.value(id);
-        compare(out, kind, readers, "Loaning", "在借数量", l.b);
-        compare(out, kind, readers, "Loanall", "借阅总数", l.a);
-        compare(out, kind, readers, "Loanover", "超期次数", l.c);
+        QStringLiteral("读者"), out);
+    const TField* deposit = readers.Column("Deposit");
+    const TField* loaning = readers.Column("Loaning");
+    const TField* loanAll = readers.Column("Loanall");
+    const TField* loanOver = readers.Column("Loanover");
+    for (readers.Rows().First(); !readers.Rows().Eof(); readers.Rows().Next()) {
+        const int id = readers.Id();
+        readers.Compare(deposit, "押金余额", charges.value(id) - overdueFines.value(id) - offFines.value(id));
+        readers.Compare(loaning, "在借数量", lent.readers.value(id));
+        readers.Compare(loanAll, "借阅总数", loans.value(id));
+        readers.Compare(loanOver, "超期次数", lateReturns.value(id) + lateOff.value(id));
     }
-    checkItems(db, true, offLoans, out);
-    checkItems(db, false, offLoans, out);
+    checkItems(db, true, lent.books, out);
+    checkItems(db, false, lent.journals, out);
     return out;
 }
 

@@ -24,7 +24,9 @@ struct RMoneyDiff {
 //   returns plus written-off loans;
 // - every book's and journal's QtyLoan, QtyOff and TimesLoan equal its open loans (not returned,
 //   not written off), its write-offs and all its loans.
-// Reads a few grouped queries and compares in memory, so it runs in one pass however many readers.
+// Reads grouped counts and sums and compares in memory. The counts of all loans come from the
+// reader's and items' loan indexes and the loans on loan from the index of open loans; only the
+// late returns read the loan rows, once.
 namespace moneycheck {
 
 std::vector<RMoneyDiff> Run(TDatabase& db);
