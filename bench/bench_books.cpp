@@ -18,6 +18,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"
+#include "core/TSchema.h"
 #include "core/TSqlFormat.h"
 #include "grid/TDBGridcx.h"
 #include "holdings/TBookList.h"
@@ -81,34 +82,43 @@ void measureKeyword(const QString& engine, TBookList& list, TDBGridcx& grid, con
                gDatabase->Value(QStringLiteral("select sum(b.Id)") + from + cond).toLongLong();
     };
     const bool same = total(indexed) == total(scan);
-    std::vector<double> ours, rawI, rawS, findI, findS;
+    std::vector<double> ours, paint, rawI, rawS, findI, findS;
     int rows = 0;
+    // The indexed runs first, then the scans: a scan reads every title through the page cache
+    // both sides share, and the run after it would pay for reading the pairs back in.
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
         list.Search();
+        const double searched = ms(t);
         grid.grab();
         rows = list.DataSet()->RecordCount();
         ours.push_back(ms(t));
+        paint.push_back(ours.back() - searched);
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, rawIndexed, cols);
         rawI.push_back(ms(t));
         t.start();
-        bench::RawRead(*gDatabase, rawScan, cols);
-        rawS.push_back(ms(t));
-        t.start();
         gDatabase->Value(QStringLiteral("select count(*) from books b") + indexed);
         findI.push_back(ms(t));
+    }
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        bench::RawColumns cols;
+        t.start();
+        bench::RawRead(*gDatabase, rawScan, cols);
+        rawS.push_back(ms(t));
         t.start();
         gDatabase->Value(QStringLiteral("select count(*) from books b") + scan);
         findS.push_back(ms(t));
     }
     std::printf(
-        "%-10s keyword %-12s %6d rows  ours %7.1f ms  raw %7.1f ms  raw scan %7.1f ms  finding %6.1f ms "
+        "%-10s keyword %-12s %6d rows  ours %7.1f ms (first screen %5.1f)  raw %7.1f ms  raw scan %7.1f ms  "
+        "finding %6.1f ms "
         "(scan %6.1f ms)  same rows as the scan: %s\n",
-        qPrintable(engine), qPrintable(term), rows, median(ours), median(rawI), median(rawS), median(findI),
-        median(findS), same ? "yes" : "NO");
+        qPrintable(engine), qPrintable(term), rows, median(ours), median(paint), median(rawI), median(rawS),
+        median(findI), median(findS), same ? "yes" : "NO");
 }
 
 void run(const QString& engine, const QString& connection, double scale) {
@@ -119,6 +129,9 @@ void run(const QString& engine, const QString& connection, double scale) {
         bench::GenerateLibrary(*gDatabase, scale, true);
         std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
                     double(t.elapsed()) / 1000.0);
+    } else {
+        // A library kept from an older version gets the keys the search reads.
+        TSchema::Prepare(*gDatabase);
     }
     TBookList list;
     TDBGridcx grid;
@@ -202,6 +215,8 @@ void run(const QString& engine, const QString& connection, double scale) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Each figure is written as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_books SCALE SQLITE_FILE [PG_CONNECTION]\n");
         return 2;

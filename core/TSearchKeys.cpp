@@ -17,6 +17,8 @@ namespace {
 constexpr int kRebuildBatch = 20000;
 // A keyword's pairs the condition intersects at most: more would narrow little and cost reads.
 constexpr int kKeywordGrams = 4;
+// Titles of a pair counted at most when the keyword's rarest pair is chosen.
+constexpr int kCountedTitles = 1000;
 
 QStringList isbnForms(const QString& typed) {
     QStringList forms = isbn::IsbnForms(typed);
@@ -214,10 +216,28 @@ QString KeywordCondition(const TSearchKeyDef& def, const QString& keyword) {
         const int g = ordered[take == 1 ? 0 : qsizetype(i) * (n - 1) / (take - 1)];
         if (!chosen.contains(g)) chosen << g;
     }
-    QStringList parts;
-    for (int g : chosen)
-        parts << QStringLiteral("select g.Id from %1 g where g.Gram=%2").arg(def.GramTable).arg(g);
-    return QStringLiteral("b.Id in (%1)").arg(parts.join(QStringLiteral(" intersect ")));
+    if (chosen.size() == 1)
+        return QStringLiteral("b.Id in (select g.Id from %1 g where g.Gram=%2)")
+            .arg(def.GramTable)
+            .arg(chosen[0]);
+    // The titles of the rarest pair are read and each is looked up under the other pairs through
+    // the (Gram, Id) index: a name or a longer title part often holds a rare pair beside pairs
+    // found in thousands of titles, and intersecting the long lists read them all (13 ms instead
+    // of 0.4 ms at 200,000 titles). Neither engine knows how many titles a pair has before it runs,
+    // so the statement counts each pair's titles, up to a bound (a pair past it is common anyway).
+    QStringList pairs, held;
+    for (int g : chosen) {
+        pairs << QStringLiteral("select %1 as G").arg(g);
+        held << QStringLiteral("exists (select 1 from %1 h where h.Gram=%2 and h.Id=g.Id)")
+                    .arg(def.GramTable)
+                    .arg(g);
+    }
+    return QStringLiteral(
+               "b.Id in (select g.Id from %1 g where g.Gram=(select k.G from (%2) k order by (select "
+               "count(*) "
+               "from (select 1 from %1 c where c.Gram=k.G limit %3) n) limit 1) and %4)")
+        .arg(def.GramTable, pairs.join(QStringLiteral(" union all ")), QString::number(kCountedTitles),
+             held.join(QStringLiteral(" and ")));
 }
 
 }  // namespace searchkeys

@@ -133,8 +133,14 @@ private slots:
         b("TimesLoan1", "TimesLoan1", 5, " where b.TimesLoan>=5");
         b("TimesLoan2", "TimesLoan2", 6, " where b.TimesLoan<=6");
         b("Keyword narrowed by its character pairs", "Keyword", "k'%",
-          " where b.Id in (select g.Id from bookgrams g where g.Gram=7012391 intersect select g.Id from "
-          "bookgrams g where g.Gram=2555941) and (b.Code like '%k''\\%%' escape '\\' or b.Name like "
+          " where b.Id in (select g.Id from bookgrams g where g.Gram=(select k.G from (select 7012391 as G "
+          "union all "
+          "select 2555941 as G) k order by (select count(*) from (select 1 from bookgrams c where c.Gram=k.G "
+          "limit 1000) "
+          "n) limit 1) and exists (select 1 from bookgrams h where h.Gram=7012391 and h.Id=g.Id) and exists "
+          "(select 1 "
+          "from bookgrams h where h.Gram=2555941 and h.Id=g.Id)) and (b.Code like '%k''\\%%' escape '\\' or "
+          "b.Name like "
           "'%k''\\%%' escape '\\' or b.ISBN like "
           "'%k''\\%%' escape '\\' or b.Ping like '%k''\\%%' escape '\\' or b.Author like '%k''\\%%' escape "
           "'\\')");
@@ -151,8 +157,14 @@ private slots:
           " where (b.Code like '%X%' escape '\\' or b.Name like '%X%' escape '\\' or b.ISSN like '%X%' "
           "escape '\\' or b.Ping like '%X%' escape '\\' or b.Editor like '%X%' escape '\\')");
         j("Keyword narrowed by its character pairs", "Keyword", "x_y",
-          " where b.Id in (select g.Id from journalgrams g where g.Gram=7864415 intersect select g.Id from "
-          "journalgrams g where g.Gram=6226041) and (b.Code like '%x\\_y%' escape '\\' or b.Name like "
+          " where b.Id in (select g.Id from journalgrams g where g.Gram=(select k.G from (select 7864415 as "
+          "G union all "
+          "select 6226041 as G) k order by (select count(*) from (select 1 from journalgrams c where "
+          "c.Gram=k.G limit 1000) "
+          "n) limit 1) and exists (select 1 from journalgrams h where h.Gram=7864415 and h.Id=g.Id) and "
+          "exists (select 1 "
+          "from journalgrams h where h.Gram=6226041 and h.Id=g.Id)) and (b.Code like '%x\\_y%' escape '\\' "
+          "or b.Name like "
           "'%x\\_y%' escape '\\' or b.ISSN like "
           "'%x\\_y%' escape '\\' or b.Ping like '%x\\_y%' escape '\\' or b.Editor like '%x\\_y%' escape "
           "'\\')");
