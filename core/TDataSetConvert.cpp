@@ -109,14 +109,53 @@ QVariant coerce(const TField* f, const QVariant& value) {
 
 // ---------------------------------------------------------------- TField
 
+namespace {
+
+// The stored cell a field reads on the current row: its column and physical row; no column while
+// the dataset is inactive, has no current row, or reads the pending row of an edit. Reading a
+// stored date or text where it lies, rather than as a value, spares making a QString or a local
+// date-time (which asks the system's time zone, a file check per call). A template only so that
+// TField, which may reach the dataset's storage, can hand it over.
+template <class TData>
+const Column* storedCell(const TData& d, int physical, int index, int* row) {
+    const bool pending =
+        d.calcPhysical < 0 && (d.state == TDataSet::State::Edit || d.state == TDataSet::State::Insert);
+    if (d.state == TDataSet::State::Inactive || pending || physical < 0) return nullptr;
+    *row = physical;
+    return &d.columns[size_t(index)];
+}
+
+}  // namespace
+
 bool TField::IsNull() const {
-    return dataSet_->readValue(index_).isNull();
+    int r = -1;
+    const Column* col = storedCell(*dataSet_->d, dataSet_->currentPhysical(), index_, &r);
+    if (!col) return dataSet_->readValue(index_).isNull();
+    switch (col->store) {
+        case Store::Int:
+            return col->ints.at(r) == kNullInt;
+        case Store::Dbl:
+            return isNullDouble(col->dbls.at(r));
+        case Store::Ref:
+            return col->refs.at(r) == kNullRef;
+        case Store::Var:
+            break;
+    }
+    return col->vars.at(r).isNull();
 }
 QVariant TField::Value() const {
     return dataSet_->readValue(index_);
 }
 
 QString TField::AsString() const {
+    if (kind_ == TFieldKind::DateTime) {
+        int r = -1;
+        const Column* col = storedCell(*dataSet_->d, dataSet_->currentPhysical(), index_, &r);
+        if (col && col->store == Store::Int) {
+            const qint64 ms = col->ints.at(r);
+            return ms == kNullInt ? QString() : formatDateTimeMs(ms);
+        }
+    }
     const QVariant v = Value();
     if (v.isNull()) return QString();
     switch (kind_) {
@@ -195,9 +234,8 @@ QByteArray TField::AsBytes() const {
 }
 
 QString TField::DisplayText() const {
-    const QVariant v = Value();
-    if (v.isNull()) return QString();
-    if (kind_ == TFieldKind::Float) return formatFloat(v.toDouble(), DisplayFormat);
+    if (IsNull()) return QString();
+    if (kind_ == TFieldKind::Float) return formatFloat(Value().toDouble(), DisplayFormat);
     if (kind_ == TFieldKind::Blob) return QStringLiteral("(BLOB)");
     return AsString();
 }

@@ -127,6 +127,48 @@ private slots:
         QVERIFY(!ds.FieldByName("Day")->AsDateTime().isValid());
     }
 
+    // Null tests and date texts read the row being edited while an edit is pending, the stored
+    // row otherwise, and the row being calculated inside the calculation handler.
+    void pendingAndCalculatedRowsRead() {
+        TDataSet ds;
+        ds.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+        ds.AddField(TFieldKind::DateTime, QStringLiteral("Day"));
+        ds.AddField(TFieldKind::Text, QStringLiteral("DayText"), 20)->Calculated = true;
+        ds.SetCalcHandler([](TDataSet& rows) {
+            const TField* day = rows.FieldByName(QStringLiteral("Day"));
+            rows.FieldByName(QStringLiteral("DayText"))
+                ->SetValue(day->IsNull() ? QStringLiteral("none") : day->AsString());
+        });
+        ds.CreateDataSet();
+        for (const char* day : {"2013-03-26", "", "2013-03-25 10:30:00"}) {
+            ds.Append();
+            ds.FieldByName("Id")->SetAsInteger(ds.RecordCount() + 1);
+            if (*day) ds.FieldByName("Day")->SetAsString(QString::fromLatin1(day));
+            ds.Post();
+        }
+        QStringList texts;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            texts << ds.FieldByName("DayText")->AsString();
+        QCOMPARE(texts, QStringList({"2013-03-26", "none", "2013-03-25 10:30:00"}));
+
+        TField* day = ds.FieldByName("Day");
+        ds.First();
+        ds.Edit();
+        day->Clear();
+        QVERIFY(day->IsNull());
+        QCOMPARE(day->AsString(), QString());
+        ds.Cancel();
+        QVERIFY(!day->IsNull());
+        QCOMPARE(day->AsString(), QStringLiteral("2013-03-26"));
+        ds.Next();
+        ds.Edit();
+        day->SetAsString(QStringLiteral("2020-01-02"));
+        QVERIFY(!day->IsNull());
+        QCOMPARE(day->DisplayText(), QStringLiteral("2020-01-02"));
+        ds.Post();
+        QCOMPARE(ds.FieldByName("DayText")->AsString(), QStringLiteral("2020-01-02"));
+    }
+
     void eofAfterLastRow() {
         TDataSet ds;
         fill(ds);
