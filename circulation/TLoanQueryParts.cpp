@@ -13,6 +13,65 @@
 
 namespace loanquery {
 
+namespace {
+
+// The local wall-clock time now, in the dataset's milliseconds since 1970-01-01 00:00 local time.
+// Asking the system for the local time reads its time-zone file each time, which cost more than
+// the rest of a loaded row; the clock itself is cheap, so the offset from UTC is asked once a second.
+qint64 nowWallMs() {
+    static qint64 second = -1;
+    static qint64 offsetMs = 0;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    if (utc / 1000 != second) {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(utc);
+        offsetMs = TDataSet::EncodeDateTime(now) - utc;
+        second = utc / 1000;
+    }
+    return utc + offsetMs;
+}
+
+// A stored date-time as the dataset holds it (milliseconds of local wall time), read through its
+// text, which the dataset writes from the stored value; -1 when empty. Read as a QDateTime it
+// would become a local date-time first, which asks the time zone.
+qint64 wallMs(const TField* field) {
+    const QByteArray text = field->AsString().toLatin1();
+    qint64 ms = 0;
+    return TDataSet::ParseDateTimeText(text.constData(), size_t(text.size()), &ms) ? ms : -1;
+}
+
+// Positions of the columns the calculated ones come from, found once when the columns are
+// declared rather than by name for every row.
+struct TCalcColumns {
+    int overdays, returnDate, offId, due, overdaysCalc, loanState;
+};
+
+// Fills OverdaysCalc and LoanState of the current row.
+void calculate(TDataSet& ds, const TCalcColumns& c) {
+    const int overdays = ds.Field(c.overdays)->AsInteger();
+    const bool returned = !ds.Field(c.returnDate)->IsNull();
+    const bool off = !ds.Field(c.offId)->IsNull();
+    TField* calc = ds.Field(c.overdaysCalc);
+    // A loan returned late shows the days it was late; one still out and past its due date the
+    // whole days since (wall-clock days, as the overdue criteria count them); a loan returned on
+    // time or written off shows none.
+    if (overdays > 0) {
+        calc->SetValue(overdays);
+    } else {
+        const qint64 due = returned || off ? -1 : wallMs(ds.Field(c.due));
+        const qint64 pastDue = due >= 0 ? nowWallMs() - due : 0;
+        if (pastDue > 0)
+            calc->SetValue(int(pastDue / 86400000));
+        else
+            calc->Clear();
+    }
+    ds.Field(c.loanState)
+        ->SetValue(returned ? QStringLiteral("已还")
+                   : off    ? QStringLiteral("注销")
+                            : QStringLiteral("未还"));
+}
+
+}  // namespace
+
 void AddColumns(TSqlSet& set, TItem item) {
     const bool book = item == TItem::Book;
     using K = TFieldKind;
@@ -64,7 +123,11 @@ void AddColumns(TSqlSet& set, TItem item) {
     shown(K::Float, "Overfund", "逾期罚款");
     hidden("OffId");
     shown(K::Text, "LoanState", book ? "图书状态" : "书刊状态", 20)->Calculated = true;
-    set.DataSet()->SetCalcHandler(&Calculate);
+    TDataSet* ds = set.DataSet();
+    auto at = [ds](const char* name) { return ds->FieldIndex(QString::fromLatin1(name)); };
+    const TCalcColumns columns{at("Overdays"),    at("ReturnDate"),   at("OffId"),
+                               at("ShldretDate"), at("OverdaysCalc"), at("LoanState")};
+    ds->SetCalcHandler([columns](TDataSet& rows) { calculate(rows, columns); });
     FitDisplayWidths(*set.DataSet());
 }
 
@@ -158,28 +221,6 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     w.Contains(QStringLiteral("r.Dept"), f("ReaderDept"));
     w.Date(QStringLiteral("%s and (l.LoanDate=%s or l.ReturnDate=%s or l.RenewDate=%s)"), f("TodayBiz"));
     return w.Condition();
-}
-
-void Calculate(TDataSet& ds) {
-    TField* stored = ds.FieldByName(QStringLiteral("Overdays"));
-    TField* calc = ds.FieldByName(QStringLiteral("OverdaysCalc"));
-    TField* returned = ds.FieldByName(QStringLiteral("ReturnDate"));
-    TField* off = ds.FieldByName(QStringLiteral("OffId"));
-    TField* due = ds.FieldByName(QStringLiteral("ShldretDate"));
-    // A loan returned late shows the days it was late; one still out and past its due date the
-    // whole days since; a loan returned on time or written off shows none.
-    if (!stored->IsNull() && stored->AsInteger() > 0) {
-        calc->SetValue(stored->AsInteger());
-    } else if (returned->IsNull() && off->IsNull() && !due->IsNull() &&
-               QDateTime::currentDateTime() > due->AsDateTime()) {
-        calc->SetValue(int(due->AsDateTime().secsTo(QDateTime::currentDateTime()) / 86400));
-    } else {
-        calc->Clear();
-    }
-    ds.FieldByName(QStringLiteral("LoanState"))
-        ->SetValue(!returned->IsNull() ? QStringLiteral("已还")
-                   : !off->IsNull()    ? QStringLiteral("注销")
-                                       : QStringLiteral("未还"));
 }
 
 void SetOpenLoansOf(TLoanWhere* where, int readerId) {

@@ -14,15 +14,13 @@ namespace loanquery {
 
 enum class TItem { Book, Journal };
 
-// Declares the query's columns in order.
+// Declares the query's columns in order, and the calculation of OverdaysCalc and LoanState.
 void AddColumns(TSqlSet& set, TItem item);
 // The condition text (it starts with " where ") of the criteria now set.
 QString Condition(const TLoanWhere& where, TItem item, TDatabase& db);
 // Grid widths that fit what the columns hold (dates, money, codes, names), instead of the wide
 // default of query sets, so that a screen shows a row's loan, reader and item at once.
 void FitDisplayWidths(TDataSet& ds);
-// Fills OverdaysCalc and LoanState of the current row.
-void Calculate(TDataSet& ds);
 // Criteria of a reader's open loans (not returned, not written off), as the desks list them.
 void SetOpenLoansOf(TLoanWhere* where, int readerId);
 void ReadLoanRow(const TDataSet& ds, RLoanRow* row);
