@@ -1,7 +1,7 @@
 // Fines and the money check on the generated library: the fine list (the union of the four kinds
 // of fine, every fine) against the raw read of the same statement, the list of open fines the
 // fine window opens on, and the whole money check (every reader's deposit and counters, every
-// book's and journal's counters) with the raw reads of its grouped statements.
+// book's and journal's counters), timed as a whole.
 //
 //   bench_money SCALE SQLITE_FILE [PG_CONNECTION]
 //
