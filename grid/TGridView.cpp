@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
@@ -74,9 +76,71 @@ private:
     TGridView* grid_;
 };
 
+// Cells as the style paints them, with their text laid out once. The style lays a cell's text
+// out for each of the cell's parts it places and again to elide and to draw it; with a screen of
+// twenty columns that made painting the first screen of a search's rows cost many times more
+// than reading them. Background, selection, cream rows and the focus frame stay the style's.
+class TCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        // Anything but one line of plain text is the style's to paint.
+        constexpr auto kOthers = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                                 QStyleOptionViewItem::HasDecoration;
+        if (text.isEmpty() || (opt.features & kOthers) || (opt.state & QStyle::State_Editing) ||
+            text.contains(u'\n') || text.contains(QChar::LineSeparator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        const QColor colour = opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+        // One line the width of the cell, aligned within it, as the style lays it out.
+        QTextOption lineOption(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        lineOption.setWrapMode(QTextOption::ManualWrap);
+        lineOption.setTextDirection(opt.direction);
+        QTextLayout layout(text, opt.font);
+        layout.setTextOption(lineOption);
+        auto lineOf = [&layout, &area] {
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(area.width());
+            layout.endLayout();
+            return line;
+        };
+        QTextLine line = lineOf();
+        if (line.naturalTextWidth() > area.width()) {
+            layout.setText(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, area.width()));
+            line = lineOf();
+        }
+        const QSize size = layout.boundingRect().size().toSize();
+        const QRect box = QStyle::alignedRect(opt.direction, opt.displayAlignment, size, area);
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->setPen(colour);
+        line.draw(painter, box.topLeft());
+        painter->restore();
+    }
+};
+
 TGridView::TGridView(QWidget* parent) : QTableView(parent) {
     model_ = new TDataSetModel(this);
     setModel(model_);
+    setItemDelegate(new TCellDelegate(this));
     menu_ = new TGridMenu(this);
     footer_ = new TGridFooter(this);
     footer_->setObjectName(QStringLiteral("footer"));

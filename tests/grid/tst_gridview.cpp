@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -422,6 +423,38 @@ private slots:
         QVERIFY(pixelOfRow(1) != QColor(255, 251, 240).rgb());
         QVERIFY(pixelOfRow(2) != QColor(255, 251, 240).rgb());  // selected
         QCOMPARE(pixelOfRow(3) == QColor(255, 251, 240).rgb(), false);
+    }
+
+    // The grid lays each cell's text out once: cells look exactly as the style paints them, with
+    // left and right alignment, text cut to its column with an ellipsis, a text of two lines,
+    // empty cells, the selected row and the cream rows.
+    void cellsPaintAsTheStyleDoes() {
+        TDataSet ds;
+        fill(ds);
+        const struct {
+            const char *a, *b;
+        } more[] = {{"中国图书馆分类法简表第五版修订本", ""},
+                    {"第一行\n第二行", "Long Latin title, cut to fit"}};
+        for (const auto& r : more) {
+            ds.Append();
+            ds.FieldByName("A")->SetAsString(QString::fromUtf8(r.a));
+            ds.FieldByName("B")->SetAsString(QString::fromUtf8(r.b));
+            ds.FieldByName("Qty")->SetAsInteger(123456);
+            ds.Post();
+        }
+        TDBGridcx grid;
+        grid.SetDataSet(&ds);
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            grid.horizontalHeader()->resizeSection(c, 70);
+        grid.resize(400, 250);
+        ds.SetRecNo(1);
+        const QImage ours = grid.grab().toImage();
+        QAbstractItemDelegate* lean = grid.itemDelegate();
+        QStyledItemDelegate styled;
+        grid.setItemDelegate(&styled);
+        const QImage theStyles = grid.grab().toImage();
+        grid.setItemDelegate(lean);
+        QCOMPARE(ours, theStyles);
     }
 
     void tableGridEvents() {
