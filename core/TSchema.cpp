@@ -104,9 +104,10 @@ std::vector<TTableDef> buildTables() {
         // The key of each title's ISBN (ISSN), kept by the saves (core/TSearchKeys).
         {"bookisbns", {I("Id"), T("Number")}, "Id"},
         {"journalissns", {I("Id"), T("Number")}, "Id"},
-        // The character pairs of each title's keyword columns, kept by the saves (core/TSearchKeys).
-        {"bookgrams", {I("Gram"), I("Id")}, ""},
-        {"journalgrams", {I("Gram"), I("Id")}, ""},
+        // The character pairs of each title's keyword columns, kept by the saves (core/TSearchKeys),
+        // keyed by pair and title: the key is the index the search reads.
+        {"bookgrams", {I("Gram"), I("Id")}, "Gram, Id"},
+        {"journalgrams", {I("Gram"), I("Id")}, "Gram, Id"},
     };
 }
 
@@ -154,9 +155,6 @@ std::vector<TIndexDef> buildIndexes() {
         {"ix_report_grp", "report", "GrpId", ""},
         {"ix_bookisbns_number", "bookisbns", "Number", ""},
         {"ix_journalissns_number", "journalissns", "Number", ""},
-        // A pair's titles in order, read from the index alone.
-        {"ix_bookgrams_gram", "bookgrams", "Gram, Id", ""},
-        {"ix_journalgrams_gram", "journalgrams", "Gram, Id", ""},
     };
 }
 
@@ -210,6 +208,27 @@ void createAll(TDatabase& db) {
         db.ExecuteSql(sql);
 }
 
+void rekeyGrams(TDatabase& db) {
+    TEngine& e = *db.Engine();
+    for (const TTableDef& t : TSchema::Tables()) {
+        if (t.name != QLatin1String("bookgrams") && t.name != QLatin1String("journalgrams")) continue;
+        // Copied whole, also when an upgrade from before the pairs has just made the table keyed:
+        // the old table goes, and with it its index.
+        TTableDef keyed = t;
+        keyed.name = t.name + QStringLiteral("_keyed");
+        for (const QString& sql : TSchema::CreateTableSql(keyed, e))
+            db.ExecuteSql(sql);
+        db.ExecuteSql(
+            QStringLiteral("insert into %1(Gram, Id) select distinct Gram, Id from %2 order by Gram, Id")
+                .arg(keyed.name, t.name));
+        db.ExecuteSql(QStringLiteral("drop table %1").arg(t.name));
+        db.ExecuteSql(QStringLiteral("alter table %1 rename to %2").arg(keyed.name, t.name));
+        // A new table has no statistics yet: without them the server's planner read all of a
+        // common pair's list for every keyword until its next automatic analysis.
+        db.ExecuteSql(QStringLiteral("analyze %1").arg(t.name));
+    }
+}
+
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {1, createAll},
@@ -221,6 +240,9 @@ const std::vector<Step>& steps() {
              createAll(db);
              searchkeys::RebuildAll(db);
          }},
+        // The pair tables keyed by (Gram, Id) instead of carrying a separate index of both: on the
+        // file engine the pairs are then stored once, in the key's order, without row ids.
+        {4, rekeyGrams},
     };
     return s;
 }
@@ -268,17 +290,28 @@ QStringList TSchema::TableNames() {
 }
 
 QStringList TSchema::CreateTableSql(const TTableDef& table, const TEngine& engine) {
+    QStringList key;
+    for (const QString& c : table.primaryKey.split(u',', Qt::SkipEmptyParts))
+        key << c.trimmed();
     QStringList cols;
     for (const TColumnDef& c : table.columns) {
         QString def = engine.QuoteName(c.name) + u' ' + engine.ColumnType(c.kind, c.size);
-        if (c.name == table.primaryKey) def += QStringLiteral(" not null");
+        if (key.contains(c.name)) def += QStringLiteral(" not null");
         if (!c.defaultValue.isEmpty()) def += QStringLiteral(" default ") + c.defaultValue;
         cols << def;
     }
-    if (!table.primaryKey.isEmpty())
-        cols << QStringLiteral("primary key (%1)").arg(engine.QuoteName(table.primaryKey));
-    return {QStringLiteral("create table %1 (%2)")
-                .arg(engine.QuoteName(table.name), cols.join(QStringLiteral(", ")))};
+    if (!key.isEmpty()) {
+        QStringList quoted;
+        for (const QString& c : key)
+            quoted << engine.QuoteName(c);
+        cols << QStringLiteral("primary key (%1)").arg(quoted.join(QStringLiteral(", ")));
+    }
+    QString sql = QStringLiteral("create table %1 (%2)")
+                      .arg(engine.QuoteName(table.name), cols.join(QStringLiteral(", ")));
+    // A table keyed by several columns holds nothing but its key (the character pairs): on the file
+    // engine it is stored in the key's order alone instead of as rows with an index beside them.
+    if (key.size() > 1 && !engine.IsServer()) sql += QStringLiteral(" without rowid");
+    return {sql};
 }
 
 int TSchema::StoredVersion(TDatabase& db) {

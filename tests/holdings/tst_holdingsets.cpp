@@ -5,6 +5,8 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TDbError.h"
+#include "core/TEngine.h"
 #include "core/TMessages.h"
 #include "core/TSchema.h"
 #include "core/TSearchKeys.h"
@@ -363,6 +365,59 @@ private slots:
         gone.Id = 4711;
         QVERIFY(!TBookSet::Save(gone));
         QCOMPARE(gDatabase->Value("select count(*) from bookisbns").toInt(), 0);
+    }
+
+    // Pair tables of the version before the key (rows beside an index, a pair possibly held twice
+    // by a path around the saves) are made keyed by (Gram, Id): every pair kept once, the
+    // keyword still finding its titles, and a pair held twice refused from then on.
+    void gramTablesKeyedOnUpgrade() {
+        TestDatabase db;
+        RBook r = book("B1", "管理学原理");
+        QVERIFY(TBookSet::Save(r));
+        RJournal j = journal("J1", "管理世界");
+        QVERIFY(TJournalSet::Save(j));
+        for (const char* table : {"bookgrams", "journalgrams"}) {
+            const QString t = QString::fromLatin1(table);
+            const int pairs = gDatabase->Value(QStringLiteral("select count(*) from %1").arg(t)).toInt();
+            QVERIFY(pairs > 0);
+            gDatabase->ExecuteSql(QStringLiteral("create table %1_old (Gram integer, Id integer)").arg(t));
+            gDatabase->ExecuteSql(QStringLiteral("insert into %1_old select Gram, Id from %1").arg(t));
+            gDatabase->ExecuteSql(
+                QStringLiteral("insert into %1_old select Gram, Id from %1 where Gram=(select "
+                               "min(Gram) from %1)")
+                    .arg(t));
+            gDatabase->ExecuteSql(QStringLiteral("drop table %1").arg(t));
+            gDatabase->ExecuteSql(QStringLiteral("alter table %1_old rename to %1").arg(t));
+            gDatabase->ExecuteSql(QStringLiteral("create index ix_%1_gram on %1(Gram, Id)").arg(t));
+            QCOMPARE(gDatabase->Value(QStringLiteral("select count(*) from %1").arg(t)).toInt(), pairs + 1);
+        }
+        gDatabase->ExecuteSql("update schemaversion set Version=3");
+        TSchema::Prepare(*gDatabase);
+        QCOMPARE(TSchema::StoredVersion(*gDatabase), TSchema::CurrentVersion());
+        for (const char* table : {"bookgrams", "journalgrams"}) {
+            const QString t = QString::fromLatin1(table);
+            QCOMPARE(
+                gDatabase->Value(QStringLiteral("select count(*) from %1").arg(t)).toInt(),
+                gDatabase
+                    ->Value(
+                        QStringLiteral("select count(*) from (select distinct Gram, Id from %1) x").arg(t))
+                    .toInt());
+            QVERIFY_THROWS_EXCEPTION(
+                TDbError,
+                gDatabase->ExecuteSql(
+                    QStringLiteral("insert into %1(Gram, Id) select Gram, Id from %1 where Gram=(select "
+                                   "min(Gram) from %1)")
+                        .arg(t)));
+        }
+        // The file engine keeps the pairs in their key alone.
+        if (!gDatabase->Engine()->IsServer())
+            QVERIFY_THROWS_EXCEPTION(TDbError, gDatabase->Value("select rowid from bookgrams"));
+        TBookSet books;
+        TJournalSet jours;
+        QCOMPARE(find(books, "Keyword", "学原"), QStringList{"B1"});
+        QCOMPARE(find(jours, "Keyword", "管理"), QStringList{"J1"});
+        QVERIFY(TBookSet::Remove(r.Id));
+        QCOMPARE(gDatabase->Value("select count(*) from bookgrams").toInt(), 0);
     }
 
     // A library prepared before the keys existed is still this system's, and preparing it gives
