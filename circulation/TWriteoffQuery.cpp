@@ -116,7 +116,8 @@ QString TWriteoffQuery::SearchSql() const {
                    "join journals b on b.Id=o.JourId) left join fines f on f.OffId=o.Id) left join "
                    "finetypes n on n.Id=f.PaytypeId) left join loans l on l.Id=o.LoanId) left join readers "
                    "r on r.Id=l.ReaderId) left join readerskind k on k.Id=r.KindId)");
-    return select + w.Condition();
+    // The latest write-offs first: the one to undo is usually among them.
+    return select + w.Condition() + QStringLiteral(" order by o.Offdate desc, o.Id desc");
 }
 
 void TWriteoffQuery::Search() {

@@ -1,8 +1,11 @@
 #include "reports/engine/TDefaultLayout.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
+#include <functional>
 
 #include "core/TDataSet.h"
+#include "reports/engine/TReportFonts.h"
 
 namespace rpt {
 
@@ -14,6 +17,32 @@ int textCells(const QString& text) {
     for (QChar c : text)
         n += c.unicode() < 128 ? 1 : 2;
     return n;
+}
+
+// The widest text a cell of the column cannot break, over its first rows: a text column's longest
+// run without a blank or an ideograph (codes, ISBNs, telephone numbers), any other column's whole
+// value (dates, numbers). Measured in millimetres by the given measure.
+double widestUnbroken(const TDataSet& ds, int column, bool text,
+                      const std::function<double(const QString&)>& measure) {
+    double widest = 0;
+    const int rows = qMin(ds.RecordCount(), 200);
+    for (int row = 0; row < rows; ++row) {
+        // Amounts print with two decimals whatever the grid shows.
+        const QString value = ds.Field(column)->Kind() == TFieldKind::Float && !ds.CellIsNull(row, column)
+                                  ? QString::number(ds.CellValue(row, column).toDouble(), 'f', 2)
+                                  : ds.CellText(row, column);
+        if (!text) {
+            widest = qMax(widest, measure(value));
+            continue;
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= value.size(); ++i) {
+            if (i < value.size() && !value[i].isSpace() && value[i].unicode() < 0x2E80) continue;
+            if (i > start) widest = qMax(widest, measure(value.mid(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return widest;
 }
 
 QString literal(const QString& text) {
@@ -43,26 +72,84 @@ bool TDefaultLayout::IsMoney(const TField& field) {
 TReportDocument TDefaultLayout::Generate(const TDataSet& ds, const QString& title, const QString& source) {
     TReportDocument doc;
     QList<const TField*> fields;
-    QList<double> widths;
+    // Each column's text width at 9 points in millimetres: what its caption and values need
+    // (natural) and what it can shrink to (least). Dates, numbers and codes do not break, so they
+    // keep the width of their widest value; other texts wrap in their cell and may give up width
+    // down to a few character cells; captions wrap.
+    TReportObject probe;
+    probe.fontSize = 9;
+    const QFontMetricsF metrics(ReportFont(probe, doc.page));
+    // With the room of one more character, as a cell's edges are not its text's.
+    auto measure = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(text + u'0') / kRefPerMm;
+    };
+    constexpr double cellMm = 1.9;  // a character cell at 9 points, half an ideograph with room
+    QList<double> natural, least, unbrokenAt9;
+    QList<bool> wraps;
     for (int i = 0; i < ds.FieldCount(); ++i) {
         const TField* f = ds.Field(i);
         if (!f->Visible || f->Kind() == TFieldKind::Blob) continue;
         fields << f;
-        const int cells = qBound(4, qMax(f->DisplayWidth, textCells(f->Caption())), 40);
-        widths << cells * 1.9 + 2;
+        const double cells = qBound(4, qMax(f->DisplayWidth, textCells(f->Caption())), 40) * cellMm;
+        const bool text = f->Kind() == TFieldKind::Text;
+        const double unbroken = qMin(widestUnbroken(ds, i, text, measure), 60.0);
+        natural << qMax(cells, unbroken);
+        unbrokenAt9 << unbroken;
+        wraps << text;
     }
-    double natural = 0;
-    for (double w : widths)
-        natural += w;
+    // What each column may shrink to when the wrapping texts keep at least the given cells.
+    auto leastWith = [&](int textCells) {
+        QList<double> out;
+        for (int i = 0; i < natural.size(); ++i)
+            out << qMax(qMin(natural[i], (wraps[i] ? textCells : 4) * cellMm), unbrokenAt9[i]);
+        return out;
+    };
+    // A cell's width at a body font size: its text scaled from 9 points, with the padding.
+    auto mm = [](double at9, double size) { return at9 * size / 9 + 2; };
+    auto total = [&](const QList<double>& at9, double size) {
+        double sum = 0;
+        for (double w : at9)
+            sum += mm(w, size);
+        return sum;
+    };
 
     // Landscape when the columns would have to shrink noticeably on a portrait page.
-    if (natural > doc.page.PrintableWidth() * 1.15) doc.page.landscape = true;
+    if (total(natural, 9) > doc.page.PrintableWidth() * 1.15) doc.page.landscape = true;
     const double printable = doc.page.PrintableWidth();
-    const double scale = natural > 0 ? printable / natural : 1;
-    // Squeezed columns get a smaller font so that their text still fits.
-    const double bodySize = scale < 0.8 ? 8 : 9;
-    for (double& w : widths)
-        w *= scale;
+    QList<double> widths;
+    // The largest font, from 9 points down to 6.5, at which the columns fit at their natural
+    // width, widened to the printable width; failing that, the largest at which the columns that
+    // do not wrap fit and the wrapping texts share what is left in proportion to what they need.
+    double bodySize = 9;
+    while (bodySize > 6.5 && total(natural, bodySize) > printable)
+        bodySize -= 0.5;
+    if (total(natural, bodySize) <= printable) {
+        const double scale = printable / total(natural, bodySize);
+        for (double w : natural)
+            widths << mm(w, bodySize) * scale;
+    } else {
+        // Wrapping texts keep four ideographs a line at the largest font that allows it, else
+        // three, else two.
+        for (int keep : {8, 6, 4}) {
+            least = leastWith(keep);
+            bodySize = 9;
+            while (bodySize > 6.5 && total(least, bodySize) > printable)
+                bodySize -= 0.5;
+            if (total(least, bodySize) <= printable) break;
+        }
+        const double fixed = total(least, bodySize);
+        double slack = 0;
+        for (int i = 0; i < natural.size(); ++i)
+            slack += mm(natural[i], bodySize) - mm(least[i], bodySize);
+        const double spare = printable - fixed;
+        for (int i = 0; i < natural.size(); ++i) {
+            const double base = mm(least[i], bodySize);
+            if (spare < 0)
+                widths << base * printable / fixed;  // even the smallest font does not fit: squeeze all
+            else
+                widths << base + (slack > 0 ? spare * (mm(natural[i], bodySize) - base) / slack : 0);
+        }
+    }
 
     const double rowH = bodySize * 0.6 + 1.2;
 

@@ -255,6 +255,9 @@ private slots:
         frm.Reset(desk::TItemKind::Book);
         frm.Search(desk::TItemKind::Book);
         QCOMPARE(frm.Query(desk::TItemKind::Book)->Query()->RecordCount(), 2);
+        // The latest write-off first.
+        frm.Query(desk::TItemKind::Book)->Query()->First();
+        QCOMPARE(frm.Query(desk::TItemKind::Book)->FieldByName("BookCode")->AsString(), QStringLiteral("B2"));
         frm.Search(desk::TItemKind::Journal);
         QCOMPARE(frm.Query(desk::TItemKind::Journal)->Query()->RecordCount(), 1);
         QCOMPARE(frm.Query(desk::TItemKind::Journal)->FieldByName("JourCode")->AsString(),

@@ -1,6 +1,7 @@
 // The report engine without a database: expressions and formats, the layout document, pagination,
 // aggregates, barcodes, the default layout and its PDF.
 #include <QDate>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include "core/TDataSet.h"
 #include "reports/engine/TDefaultLayout.h"
 #include "reports/engine/TReportExpr.h"
+#include "reports/engine/TReportFonts.h"
 #include "reports/engine/TReportLayouter.h"
 #include "reports/engine/TReportPainter.h"
 #include "tests/reports/ReportFixtures.h"
@@ -536,6 +538,42 @@ private slots:
         const TPreparedReport empty = TReportLayouter::Prepare(w, dataOf(&wide));
         QCOMPARE(empty.PageCount(), 1);
         QVERIFY(empty.PageTexts(0).contains("合计: 共 0 条"));
+    }
+
+    // A list too wide for the page: dates, amounts and texts that cannot break (codes, ISBNs,
+    // telephone numbers) keep the width their values need at the font the layout chose; the
+    // texts that wrap give up the rest.
+    void defaultLayoutKeepsUnbrokenValuesWhole() {
+        TDataSet ds;
+        ds.AddField(TFieldKind::DateTime, "Day");
+        ds.AddField(TFieldKind::Text, "Isbn")->DisplayWidth = 6;
+        ds.AddField(TFieldKind::Text, "Tel")->DisplayWidth = 6;
+        ds.AddField(TFieldKind::Float, "Fine")->DisplayWidth = 8;
+        for (int i = 0; i < 20; ++i)
+            ds.AddField(TFieldKind::Text, QStringLiteral("Name%1").arg(i))->DisplayWidth = 30;
+        ds.CreateDataSet();
+        ds.Append();
+        ds.FieldByName("Day")->SetValue(QDateTime(QDate(2025, 12, 28), QTime(0, 0)));
+        ds.FieldByName("Isbn")->SetValue(QStringLiteral("978-7-153-01754-8"));
+        ds.FieldByName("Tel")->SetValue(QStringLiteral("13421985819"));
+        ds.FieldByName("Fine")->SetValue(1234.5);
+        for (int i = 0; i < 20; ++i)
+            ds.FieldByName(QStringLiteral("Name%1").arg(i))
+                ->SetValue(QStringLiteral("中国图书馆分类法第五版"));
+        ds.Post();
+        const TReportDocument doc = TDefaultLayout::Generate(ds, "宽表");
+        QVERIFY(doc.page.landscape);
+        const TReportBand& data = doc.bands[doc.BandsOf(BandKind::Data).first()];
+        QVERIFY(qAbs(data.objects.last().rect.right() - doc.page.PrintableWidth()) < 1e-6);
+        const QStringList whole{"2025-12-28", "978-7-153-01754-8", "13421985819", "1234.50"};
+        for (int i = 0; i < whole.size(); ++i) {
+            const TReportObject& o = data.objects[i];
+            const QFontMetricsF metrics(ReportFont(o, doc.page));
+            const double needed = metrics.horizontalAdvance(whole[i]) / kRefPerMm + 2 * o.padding;
+            QVERIFY2(o.rect.width() >= needed,
+                     qPrintable(
+                         QStringLiteral("%1: %2 mm < %3 mm").arg(whole[i]).arg(o.rect.width()).arg(needed)));
+        }
     }
 };
 
