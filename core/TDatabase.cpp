@@ -208,6 +208,8 @@ qint64 TDatabase::UpdateOrInsert(const QString& updateSql, const QString& insert
 }
 
 int TDatabase::NewKey(const QString& table, const QString& keyColumn) {
+    // Within a transaction the key stays this connection's until it commits.
+    if (InTransaction()) Engine()->LockKeys(table);
     TDataSet ds;
     Fetch(QStringLiteral("select max(%1) from %2").arg(keyColumn, table), {}, ds, false);
     if (ds.IsEmpty() || ds.Field(0)->IsNull()) return 1;

@@ -64,7 +64,8 @@ public:
     // rows the writing statement affected.
     qint64 UpdateOrInsert(const QString& updateSql, const QString& insertSql,
                           const TDBParameters& values = {}, const TxDBParameters& blobs = {});
-    // The largest value of a key column plus one (1 for an empty table).
+    // The largest value of a key column plus one (1 for an empty table). Inside a transaction the
+    // table's new keys stay this connection's until it ends: another desk taking one waits.
     int NewKey(const QString& table, const QString& keyColumn = QStringLiteral("Id"));
 
     TEngine* Engine() const { return engine_.get(); }

@@ -54,6 +54,11 @@ public:
     // at the same moment on a new server database would otherwise both create the same objects.
     // The file engine needs nothing: its first write takes the whole file.
     virtual void LockSchemaChanges() {}
+    // Inside a transaction: waits until no other connection is taking new keys (max + 1) of the
+    // table, and keeps them waiting until the transaction ends, so that two desks saving at the
+    // same moment never take the same key. The file engine needs nothing: its transactions take
+    // the whole file for writing from their start.
+    virtual void LockKeys(const QString& table) { Q_UNUSED(table); }
 
     // The common statement dialect (bracketed names, a leading "top N") in this engine's SQL.
     QString Translate(const QString& sql) const;

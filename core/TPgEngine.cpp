@@ -15,6 +15,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
+#include "core/TSqlFormat.h"
 
 namespace {
 
@@ -499,6 +500,11 @@ void TPgEngine::Fetch(const QString& sql, const TDBParameters& values, TDataSet&
 void TPgEngine::LockSchemaChanges() {
     // One advisory lock number, the same in every copy of the program, held to the transaction's end.
     exec(QStringLiteral("select pg_advisory_xact_lock(7201301110326)"));
+}
+
+void TPgEngine::LockKeys(const QString& table) {
+    // The pair (program, table) lives apart from the single-number lock above.
+    exec(QStringLiteral("select pg_advisory_xact_lock(72013, hashtext(%1))").arg(SqlQuote(table.toLower())));
 }
 
 void TPgEngine::Begin() {

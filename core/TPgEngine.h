@@ -22,6 +22,7 @@ public:
     void Close() override;
     bool IsOpen() const override;
     void LockSchemaChanges() override;
+    void LockKeys(const QString& table) override;
 
     QString QuoteName(const QString& name) const override;
     // PostgreSQL's "like" takes the backslash as its escape character unless told otherwise.
