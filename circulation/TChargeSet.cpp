@@ -1,6 +1,7 @@
 #include "circulation/TChargeSet.h"
 
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TSqlFormat.h"
@@ -39,6 +40,7 @@ TChargeSet::TChargeSet() : where_(std::make_unique<TChargeWhere>()) {
     shown(K::Text, "ReaderTel", "联系电话");
     shown(K::Text, "ReaderDept", "部门");
     shown(K::Text, "ReaderState", "读者状态");
+    loanquery::FitDisplayWidths(*Query());
 }
 
 TChargeSet::~TChargeSet() = default;

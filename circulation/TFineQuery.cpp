@@ -3,6 +3,7 @@
 #include "circulation/RReturn.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TSqlFormat.h"
@@ -123,6 +124,7 @@ TFineQuery::TFineQuery() : where_(std::make_unique<TFineQueryWhere>()) {
     AddField(K::Float, QStringLiteral("Shldfund"), -1, false, QStringLiteral("应收罚金"));
     AddField(K::DateTime, QStringLiteral("Bizdate"), -1, false);
     AddField(K::Text, QStringLiteral("Finenote"), 250, false);
+    loanquery::FitDisplayWidths(*Query());
 }
 
 TFineQuery::~TFineQuery() = default;

@@ -70,7 +70,7 @@ void TLoanPickFrm::build(loanquery::TItem item, TDataSet* rows) {
     layout->addLayout(buttons);
     GuardedConnect(ok_, &QPushButton::clicked, this, [this](bool) { Choose(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(820, 420);
+    resize(1000, 480);
     SetOpeningControl(grid_);
 }
 

@@ -71,7 +71,7 @@ TWriteoffPickFrm::TWriteoffPickFrm(desk::TItemKind kind, QWidget* parent)
     GuardedConnect(ok, &QPushButton::clicked, this, [this](bool) { Choose(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     Search();
-    resize(880, 480);
+    resize(1000, 520);
 }
 
 TWriteoffPickFrm::~TWriteoffPickFrm() = default;
