@@ -69,7 +69,12 @@ void TChargeSet::Search() {
 
 bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, TDatabase& db) {
     int id = 0;
-    const bool saved = desk::RunInTransaction(db, message, [&](QString*) {
+    const bool saved = desk::RunInTransaction(db, message, [&](QString* why) {
+        // Without a reader the top-up would go nowhere: say so rather than fail without a reason.
+        if (!charge.ReaderId) {
+            *why = QStringLiteral("没有选择读者: 请输入读者编号或首拼后按回车, 或用 \"...\" 选择读者");
+            return false;
+        }
         id = db.NewKey(QStringLiteral("charges"));
         if (db.ExecuteSql(
                 QStringLiteral(
@@ -82,8 +87,10 @@ bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, 
                          charge.ReaderId ? QVariant(*charge.ReaderId) : QVariant()),
                  DBParam(QStringLiteral("Charman"), charge.Charman), DBParam(QStringLiteral("Id"), id)}) != 1)
             return false;
-        // No reader: the balance update touches no row and the top-up is not written.
-        return TReaderSet::AddDeposit(charge.ReaderId.value_or(0), charge.Charfund, balance, db);
+        // A reader deleted meanwhile: the balance update touches no row and the top-up is not written.
+        if (TReaderSet::AddDeposit(*charge.ReaderId, charge.Charfund, balance, db)) return true;
+        *why = QStringLiteral("读者押金更新失败: 该读者已不存在");
+        return false;
     });
     if (saved) charge.Id = id;
     return saved;

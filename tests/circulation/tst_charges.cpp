@@ -61,8 +61,7 @@ private slots:
             QDate(2026, 5, 4));
     }
 
-    // No reader, or a reader deleted meanwhile: the balance update touches no row, so the
-    // top-up row is not kept either.
+    // No reader, or a reader deleted meanwhile: nothing is written, and the message says why.
     void noReaderWritesNothing() {
         CirculationFixture f;
         f.AddReader("R1", f.AddKind(10), 5);
@@ -72,6 +71,7 @@ private slots:
             double balance = 0;
             QString message;
             QVERIFY(!TChargeSet::SaveCharge(c, &balance, &message, *gDatabase));
+            QVERIFY(message.contains(reader ? QStringLiteral("不存在") : QStringLiteral("没有选择读者")));
             QCOMPARE(c.Id, 0);
             QCOMPARE(f.Snapshot(), before);
         }
@@ -164,7 +164,7 @@ private slots:
     }
 
     // The dialog: success says the new balance with two decimals and closes; without a reader
-    // it says the top-up failed and stays open.
+    // it says the top-up failed, and why, and stays open.
     void dialog() {
         CirculationFixture f;
         const int reader = f.AddReader("R1", f.AddKind(10), 20);
@@ -173,7 +173,9 @@ private slots:
             frm.AmountEdit()->setText(QStringLiteral("100"));
             frm.Confirm();
             QCOMPARE(frm.result(), int(QDialog::Rejected));
-            QCOMPARE(f.messages.Texts(), QStringList{QStringLiteral("\r\n充值失败, 没有返回成功标志\r\n")});
+            QCOMPARE(f.messages.Texts().size(), 1);
+            QVERIFY(f.messages.Texts()[0].startsWith(
+                QStringLiteral("\r\n充值失败, 没有返回成功标志\r\n没有选择读者")));
         }
         f.messages.Clear();
         TChargeEditFrm frm;
