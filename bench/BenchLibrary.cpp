@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -515,6 +517,31 @@ size_t rawPg(PGconn* c, const std::string& sql, RawColumns& out) {
 size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out) {
     if (auto* s = dynamic_cast<TSqliteEngine*>(db.Engine())) return rawSqlite(s->Handle(), sql, out);
     return rawPg(static_cast<TPgEngine*>(db.Engine())->Handle(), sql, out);
+}
+
+double Median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+double Ms(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int RunOnEngines(
+    int argc, char** argv, const char* name,
+    const std::function<void(const QString& engine, const QString& connection, double scale)>& run) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SCALE SQLITE_FILE [PG_CONNECTION]\n", name);
+        return 2;
+    }
+    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
+    CreateDatabaseGlobals();
+    run(QStringLiteral("SQLite"),
+        QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
+    if (argc > 3) run(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
+    FreeDatabaseGlobals();
+    return 0;
 }
 
 }  // namespace bench

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QElapsedTimer;
 class TDatabase;
 
 // Generates a large library into the connected database (which must be empty or hold the schema
@@ -34,5 +36,17 @@ struct RawColumns {
 // Reads an engine-ready statement with the raw API of the connection's engine (sqlite3 or libpq)
 // into plain vectors; returns the row count. Exits the program on a failed statement.
 size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out);
+
+// The middle of the runs' times (the upper middle of an even count).
+double Median(std::vector<double> runs);
+// The milliseconds since the timer started.
+double Ms(const QElapsedTimer& timer);
+
+// The body of a benchmark's main for "NAME SCALE SQLITE_FILE [PG_CONNECTION]": checks the
+// arguments, sets up the database globals and runs the measurements on the SQLite file, then on
+// the PostgreSQL database when one is given. Returns main's exit code.
+int RunOnEngines(
+    int argc, char** argv, const char* name,
+    const std::function<void(const QString& engine, const QString& connection, double scale)>& run);
 
 }  // namespace bench

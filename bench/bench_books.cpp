@@ -25,15 +25,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Ours: the list's Search with its grid bound and the first screen painted; raw: the same
 // statement read through the engine's own API. 5 runs each, alternately.
 void measure(const QString& engine, const QString& name, TBookList& list, TDBGridcx& grid,
@@ -49,13 +40,13 @@ void measure(const QString& engine, const QString& name, TBookList& list, TDBGri
         list.Search();
         grid.grab();
         rows = list.DataSet()->RecordCount();
-        ours.push_back(ms(t));
+        ours.push_back(bench::Ms(t));
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, raw, cols);
-        theirs.push_back(ms(t));
+        theirs.push_back(bench::Ms(t));
     }
-    const double o = median(ours), r = median(theirs);
+    const double o = bench::Median(ours), r = bench::Median(theirs);
     std::printf("%-10s %-30s %7d rows  ours %8.1f ms  raw %8.1f ms  ratio %5.2f  (target %s)\n",
                 qPrintable(engine), qPrintable(name), rows, o, r, r > 0.05 ? o / r : 1.0, target);
 }
@@ -90,35 +81,36 @@ void measureKeyword(const QString& engine, TBookList& list, TDBGridcx& grid, con
         QElapsedTimer t;
         t.start();
         list.Search();
-        const double searched = ms(t);
+        const double searched = bench::Ms(t);
         grid.grab();
         rows = list.DataSet()->RecordCount();
-        ours.push_back(ms(t));
+        ours.push_back(bench::Ms(t));
         paint.push_back(ours.back() - searched);
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, rawIndexed, cols);
-        rawI.push_back(ms(t));
+        rawI.push_back(bench::Ms(t));
         t.start();
         gDatabase->Value(QStringLiteral("select count(*) from books b") + indexed);
-        findI.push_back(ms(t));
+        findI.push_back(bench::Ms(t));
     }
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, rawScan, cols);
-        rawS.push_back(ms(t));
+        rawS.push_back(bench::Ms(t));
         t.start();
         gDatabase->Value(QStringLiteral("select count(*) from books b") + scan);
-        findS.push_back(ms(t));
+        findS.push_back(bench::Ms(t));
     }
     std::printf(
         "%-10s keyword %-12s %6d rows  ours %7.1f ms (first screen %5.1f)  raw %7.1f ms  raw scan %7.1f ms  "
         "finding %6.1f ms "
         "(scan %6.1f ms)  same rows as the scan: %s\n",
-        qPrintable(engine), qPrintable(term), rows, median(ours), median(paint), median(rawI), median(rawS),
-        median(findI), median(findS), same ? "yes" : "NO");
+        qPrintable(engine), qPrintable(term), rows, bench::Median(ours), bench::Median(paint),
+        bench::Median(rawI), bench::Median(rawS), bench::Median(findI), bench::Median(findS),
+        same ? "yes" : "NO");
 }
 
 void run(const QString& engine, const QString& connection, double scale) {
@@ -173,7 +165,7 @@ void run(const QString& engine, const QString& connection, double scale) {
             t.start();
             list.QuickFilter(text);
             grid.grab();
-            const double took = ms(t);
+            const double took = bench::Ms(t);
             if (text == typed.first()) shownAfterFirst = list.DataSet()->RecordCount();
             if (took > worst) {
                 worst = took;
@@ -198,16 +190,16 @@ void run(const QString& engine, const QString& connection, double scale) {
         QElapsedTimer t;
         t.start();
         TBookSet::Save(b);
-        inserts.push_back(ms(t));
+        inserts.push_back(bench::Ms(t));
         b.Name = QStringLiteral("性能测试图书(修订)");
         t.start();
         TBookSet::Save(b);
-        updates.push_back(ms(t));
+        updates.push_back(bench::Ms(t));
         TBookSet::Remove(b.Id);
     }
     std::printf(
         "%-10s book saved: insert %.2f ms, update %.2f ms (medians of 21)  (target <= 20 ms on SQLite)\n",
-        qPrintable(engine), median(inserts), median(updates));
+        qPrintable(engine), bench::Median(inserts), bench::Median(updates));
     gDatabase->SetConnected(false);
 }
 
@@ -217,15 +209,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Each figure is written as it is measured, also into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_books SCALE SQLITE_FILE [PG_CONNECTION]\n");
-        return 2;
-    }
-    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
-    CreateDatabaseGlobals();
-    run(QStringLiteral("SQLite"),
-        QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
-    if (argc > 3) run(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
-    FreeDatabaseGlobals();
-    return 0;
+    return bench::RunOnEngines(argc, argv, "bench_books", run);
 }

@@ -21,15 +21,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // 20 x (1 + 10 x (1 + 9)) nodes with codes built as the catalogue builds them.
 int generate(TDatabase& db) {
     TSchema::Prepare(db);
@@ -86,25 +77,25 @@ void run(const QString& engine, const QString& connection) {
         tree.Reload();
         // Painted offscreen as the window first shows it.
         tree.grab();
-        ready.push_back(ms(t));
+        ready.push_back(bench::Ms(t));
         t.start();
         expandAll(tree.Root());
-        expanded.push_back(ms(t));
+        expanded.push_back(bench::Ms(t));
         shown = 0;
         for (QTreeWidgetItemIterator it(&tree); *it; ++it)
             ++shown;
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, raw, cols);
-        theirs.push_back(ms(t));
+        theirs.push_back(bench::Ms(t));
     }
-    const double o = median(ready), r = median(theirs);
+    const double o = bench::Median(ready), r = bench::Median(theirs);
     std::printf(
         "%-10s tree of %d nodes ready     ours %8.2f ms  raw read %8.2f ms  ratio %5.2f  (target <= 200 "
         "ms)\n",
         qPrintable(engine), nodes, o, r, r > 0.05 ? o / r : 1.0);
     std::printf("%-10s every level expanded       %8.2f ms  (%d nodes shown with the root)\n",
-                qPrintable(engine), median(expanded), shown);
+                qPrintable(engine), bench::Median(expanded), shown);
     gDatabase->SetConnected(false);
 }
 

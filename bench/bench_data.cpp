@@ -129,15 +129,6 @@ void rawRead(const std::string& sql, RawRead& out) {
         rawPg(static_cast<TPgEngine*>(gDatabase->Engine())->Handle(), sql, out);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 double worst = 0;
 volatile unsigned char gSink = 0;  // the raw reads' texts end here, so none is skipped
 
@@ -162,18 +153,18 @@ void measureSet(const QString& engine, const QString& name, const QString& sql, 
             QElapsedTimer t;
             t.start();
             rows = q.OpenSql(sql);
-            ours.push_back(msSince(t));
+            ours.push_back(bench::Ms(t));
             memory = q.DataSet()->MemoryUsed();
         }
         RawRead read;
         QElapsedTimer t;
         t.start();
         rawRead(raw, read);
-        theirs.push_back(msSince(t));
+        theirs.push_back(bench::Ms(t));
         textBytes = read.textBytes;
         gSink = gSink ^ read.mix;
     }
-    report(engine, name, rows, median(ours), median(theirs));
+    report(engine, name, rows, bench::Median(ours), bench::Median(theirs));
     std::printf("  memory %7.1f MiB (%.2fx the rows' text)\n", double(memory) / 1048576.0,
                 textBytes ? double(memory) / double(textBytes) : 0.0);
     std::fflush(stdout);
@@ -200,15 +191,15 @@ void measureLookups(const QString& engine, const QString& name, const std::funct
             TQuerySet q;
             rows += q.OpenSql(sql);
         }
-        ours.push_back(msSince(t) / double(keys.size()));
+        ours.push_back(bench::Ms(t) / double(keys.size()));
         RawRead read;
         t.restart();
         for (const std::string& sql : raws)
             rawRead(sql, read);
-        theirs.push_back(msSince(t) / double(keys.size()));
+        theirs.push_back(bench::Ms(t) / double(keys.size()));
         gSink = gSink ^ read.mix;
     }
-    report(engine, name, rows, median(ours), median(theirs));
+    report(engine, name, rows, bench::Median(ours), bench::Median(theirs));
     std::printf("  (%zu look-ups)\n", keys.size());
     std::fflush(stdout);
 }
@@ -272,16 +263,8 @@ void runEngine(const QString& engine, const QString& connection, double scale) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_data SCALE SQLITE_FILE [PG_CONNECTION]\n");
-        return 2;
-    }
-    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
-    CreateDatabaseGlobals();
-    runEngine(QStringLiteral("SQLite"),
-              QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
-    if (argc > 3) runEngine(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
-    FreeDatabaseGlobals();
+    const int code = bench::RunOnEngines(argc, argv, "bench_data", runEngine);
+    if (code != 0) return code;
     std::printf("worst ratio: %.2f\n", worst);
     return 0;
 }

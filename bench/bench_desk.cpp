@@ -24,15 +24,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // The reader's open book loans as the return desk builds its list.
 int listOpenLoans(TBookReturnSet& list, const RReader& reader) {
     list.DataSet()->EmptyDataSet();
@@ -83,16 +74,16 @@ void run(const QString& engine, const QString& connection, double scale) {
         QElapsedTimer t;
         t.start();
         rows = listOpenLoans(list, holder);
-        ours.push_back(ms(t));
+        ours.push_back(bench::Ms(t));
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, raw, cols);
-        theirs.push_back(ms(t));
+        theirs.push_back(bench::Ms(t));
     }
     std::printf(
         "%-10s %d loans; a reader's open loans listed (%d rows): ours %.2f ms, raw %.2f ms  (target <= 5 "
         "ms)\n",
-        qPrintable(engine), loanCount, rows, median(ours), median(theirs));
+        qPrintable(engine), loanCount, rows, bench::Median(ours), bench::Median(theirs));
 
     // Five books on the shelf lent to a reader holding nothing, then returned: each one click.
     const int idle =
@@ -122,17 +113,17 @@ void run(const QString& engine, const QString& connection, double scale) {
         t.start();
         if (!TBookLoanSet::SaveLoans(pending.CollectLoans(), &message))
             std::printf("lend: %s\n", qPrintable(message));
-        lends.push_back(ms(t));
+        lends.push_back(bench::Ms(t));
         listOpenLoans(list, reader);
         const RBookReturns back = list.CollectReturns();
         t.start();
         if (!TBookReturnSet::SaveReturns(back, &message)) std::printf("return: %s\n", qPrintable(message));
-        returns.push_back(ms(t));
+        returns.push_back(bench::Ms(t));
     }
     std::printf(
         "%-10s loan of 5 committed %.2f ms, return of 5 committed %.2f ms (medians of 21)  (target <= 20 "
         "ms)\n",
-        qPrintable(engine), median(lends), median(returns));
+        qPrintable(engine), bench::Median(lends), bench::Median(returns));
 
     // The desk: reader typed, a book scanned, lent; the reader again, the list, returned.
     const int cycles = 1000;
@@ -161,15 +152,5 @@ void run(const QString& engine, const QString& connection, double scale) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_desk SCALE SQLITE_FILE [PG_CONNECTION]\n");
-        return 2;
-    }
-    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
-    CreateDatabaseGlobals();
-    run(QStringLiteral("SQLite"),
-        QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
-    if (argc > 3) run(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
-    FreeDatabaseGlobals();
-    return 0;
+    return bench::RunOnEngines(argc, argv, "bench_desk", run);
 }

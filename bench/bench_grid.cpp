@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "bench/BenchLibrary.h"
 #include "core/TDataSet.h"
 #include "grid/TDBGrid.h"
 #include "grid/TDBGridcx.h"
@@ -104,11 +105,6 @@ void generateBooks(TDataSet& ds) {
     ds.EndLoad();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +130,7 @@ int main(int argc, char** argv) {
         bind.push_back(double(t.nsecsElapsed()) / 1e6);
         if (shot.isNull()) return 1;
     }
-    report("bind data grid and paint first screen", median(bind), 100);
+    report("bind data grid and paint first screen", bench::Median(bind), 100);
 
     // The same with the table-view grid: row indicator and cream rows.
     std::vector<double> bindcx;
@@ -149,7 +145,7 @@ int main(int argc, char** argv) {
         bindcx.push_back(double(t.nsecsElapsed()) / 1e6);
         if (shot.isNull()) return 1;
     }
-    report("bind table-view grid and paint first screen", median(bindcx), 100);
+    report("bind table-view grid and paint first screen", bench::Median(bindcx), 100);
 
     TDBGrid grid;
     grid.resize(1200, 700);
@@ -166,7 +162,7 @@ int main(int argc, char** argv) {
         grid.grab();
         sort.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    report("local sort by two columns (and repaint)", median(sort), 400);
+    report("local sort by two columns (and repaint)", bench::Median(sort), 400);
     // The worst case of the pinyin order: nearly every title is a different Chinese text.
     std::vector<double> titleSort;
     for (int i = 0; i < 3; ++i) {
@@ -177,7 +173,7 @@ int main(int argc, char** argv) {
         grid.grab();
         titleSort.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    report("local sort by distinct titles (and repaint)", median(titleSort), 400);
+    report("local sort by distinct titles (and repaint)", bench::Median(titleSort), 400);
     books.SetSortText(QString());
 
     std::vector<double> filter;
@@ -194,7 +190,7 @@ int main(int argc, char** argv) {
         filter.push_back(double(t.nsecsElapsed()) / 1e6);
         found = books.RecordCount();
     }
-    report("local filter, four-field like (and repaint)", median(filter), 300);
+    report("local filter, four-field like (and repaint)", bench::Median(filter), 300);
     std::printf("  (%d rows matched)\n", found);
     books.SetFiltered(false);
     books.SetFilter(QString());

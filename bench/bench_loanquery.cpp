@@ -22,15 +22,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 double worst = 0;
 
 // Ours (the query's Search, rows read into the dataset with the calculated columns) against the
@@ -47,13 +38,13 @@ void measure(const QString& engine, const QString& name, const std::function<voi
         t.start();
         query.Search();
         rows = query.Query()->RecordCount();
-        ours.push_back(ms(t));
+        ours.push_back(bench::Ms(t));
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, raw, cols);
-        theirs.push_back(ms(t));
+        theirs.push_back(bench::Ms(t));
     }
-    const double o = median(ours), r = median(theirs);
+    const double o = bench::Median(ours), r = bench::Median(theirs);
     const double ratio = r > 0.05 ? o / r : 1.0;
     worst = std::max(worst, ratio);
     std::printf("%-10s %-34s %7d rows  ours %8.1f ms  raw %8.1f ms  ratio %5.2f  (target <= 1.5)\n",
@@ -92,16 +83,8 @@ void runEngine(const QString& engine, const QString& connection, double scale) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_loanquery SCALE SQLITE_FILE [PG_CONNECTION]\n");
-        return 2;
-    }
-    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
-    CreateDatabaseGlobals();
-    runEngine(QStringLiteral("SQLite"),
-              QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
-    if (argc > 3) runEngine(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
-    FreeDatabaseGlobals();
+    const int code = bench::RunOnEngines(argc, argv, "bench_loanquery", runEngine);
+    if (code != 0) return code;
     std::printf("worst ratio: %.2f\n", worst);
     return 0;
 }

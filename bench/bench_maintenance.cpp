@@ -24,10 +24,6 @@
 
 namespace {
 
-double ms(QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 QString sqliteString(const QString& file) {
     return QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file);
 }
@@ -47,7 +43,7 @@ int main(int argc, char** argv) {
         if (!existed || TSchema::StoredVersion(db) == 0) {
             t.start();
             bench::GenerateLibrary(db, scale);
-            std::printf("generated scale %.2f in %.0f ms\n", scale, ms(t));
+            std::printf("generated scale %.2f in %.0f ms\n", scale, bench::Ms(t));
         }
         db.ExecuteSql(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
         const double mib = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
@@ -55,17 +51,17 @@ int main(int argc, char** argv) {
         const QString bak = tmp.filePath(QStringLiteral("library.bak"));
         t.start();
         db.Engine()->BackupTo(bak);
-        const double backup = ms(t);
+        const double backup = bench::Ms(t);
         t.start();
         const QString why = TBackup::CheckFile(db, bak);
-        const double verify = ms(t);
+        const double verify = bench::Ms(t);
         t.start();
         TBackup::RestoreFrom(db, bak);
-        const double restore = ms(t);
+        const double restore = bench::Ms(t);
         db.SetConnected(false);
         t.start();
         QFile::copy(file, tmp.filePath(QStringLiteral("plain.copy")));
-        const double copy = ms(t);
+        const double copy = bench::Ms(t);
         QFile::remove(tmp.filePath(QStringLiteral("plain.copy")));
         std::printf(
             "backup (SQLite, %.0f MiB): online backup %.0f ms, verification %.0f ms%s, plain file copy "
@@ -91,18 +87,18 @@ int main(int argc, char** argv) {
             rows += c.sourceRows;
         t.start();
         TMigration::Migrate(src, target);
-        const double total = ms(t);
+        const double total = bench::Ms(t);
         // The parts: reading the source alone, and the check alone.
         t.start();
         for (const QString& table : TSchema::TableNames()) {
             TDataSet ds;
             src.Fetch(QStringLiteral("select * from %1").arg(src.Engine()->QuoteName(table)), {}, ds, false);
         }
-        const double read = ms(t);
+        const double read = bench::Ms(t);
         t.start();
         TMigration::Totals(src);
         TMigration::Totals(target);
-        const double check = ms(t);
+        const double check = bench::Ms(t);
         std::printf(
             "migration (scale %.2f, %lld rows to PostgreSQL): %.0f ms, %.0f rows/s; reading the source %.0f "
             "ms, check %.0f ms, schema and COPY %.0f ms\n",
@@ -112,10 +108,10 @@ int main(int argc, char** argv) {
         const QString dump = tmp.filePath(QStringLiteral("server.bak"));
         t.start();
         TBackup::BackupTo(target, dump);
-        const double pgBackup = ms(t);
+        const double pgBackup = bench::Ms(t);
         t.start();
         TBackup::RestoreFrom(target, dump);
-        const double pgRestore = ms(t);
+        const double pgRestore = bench::Ms(t);
         std::printf(
             "backup (PostgreSQL, pg_dump -Fc, %.0f MiB): %.0f ms with its check; restore (pg_restore): %.0f "
             "ms\n",

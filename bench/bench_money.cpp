@@ -22,15 +22,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Ours: the fine query's Search; raw: the same statement through the engine's own API. 5 runs
 // each, alternately.
 void measureFines(const QString& engine, const QString& name, const QVariant& payType) {
@@ -45,13 +36,13 @@ void measureFines(const QString& engine, const QString& name, const QVariant& pa
         t.start();
         query.Search();
         rows = query.DataSet()->RecordCount();
-        ours.push_back(ms(t));
+        ours.push_back(bench::Ms(t));
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, raw, cols);
-        theirs.push_back(ms(t));
+        theirs.push_back(bench::Ms(t));
     }
-    const double o = median(ours), r = median(theirs);
+    const double o = bench::Median(ours), r = bench::Median(theirs);
     std::printf("%-10s %-26s %7d rows  ours %8.1f ms  raw %8.1f ms  ratio %5.2f\n", qPrintable(engine),
                 qPrintable(name), rows, o, r, r > 0.05 ? o / r : 1.0);
 }
@@ -75,12 +66,12 @@ void run(const QString& engine, const QString& connection, double scale) {
         QElapsedTimer t;
         t.start();
         found = moneycheck::Run(*gDatabase).size();
-        runs.push_back(ms(t));
+        runs.push_back(bench::Ms(t));
     }
     // The generated library's counters and deposits are random, so nearly every row differs: the
     // check lists them all, the most it ever has to do.
     std::printf("%-10s money check over %d readers: %8.1f ms, %zu differences listed  (target <= 5 s)\n",
-                qPrintable(engine), readers, median(runs), found);
+                qPrintable(engine), readers, bench::Median(runs), found);
     gDatabase->SetConnected(false);
 }
 
@@ -88,15 +79,5 @@ void run(const QString& engine, const QString& connection, double scale) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_money SCALE SQLITE_FILE [PG_CONNECTION]\n");
-        return 2;
-    }
-    const double scale = QString::fromLocal8Bit(argv[1]).toDouble();
-    CreateDatabaseGlobals();
-    run(QStringLiteral("SQLite"),
-        QStringLiteral("Provider=SQLite;Data Source=%1;").arg(QString::fromLocal8Bit(argv[2])), scale);
-    if (argc > 3) run(QStringLiteral("PostgreSQL"), QString::fromLocal8Bit(argv[3]), scale);
-    FreeDatabaseGlobals();
-    return 0;
+    return bench::RunOnEngines(argc, argv, "bench_money", run);
 }

@@ -26,15 +26,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void generate(TDatabase& db, int readers) {
     TSchema::Prepare(db);
     const char* surnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "单", "曾", "欧阳"};
@@ -91,13 +82,13 @@ void measure(const QString& engine, const QString& name, const std::function<voi
         t.start();
         list.Search();
         rows = list.DataSet()->RecordCount();
-        ours.push_back(ms(t));
+        ours.push_back(bench::Ms(t));
         bench::RawColumns cols;
         t.start();
         bench::RawRead(*gDatabase, raw, cols);
-        theirs.push_back(ms(t));
+        theirs.push_back(bench::Ms(t));
     }
-    const double o = median(ours), r = median(theirs);
+    const double o = bench::Median(ours), r = bench::Median(theirs);
     std::printf("%-10s %-26s %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %5.2f  (target %s)\n",
                 qPrintable(engine), qPrintable(name), rows, o, r, r > 0.05 ? o / r : 1.0, target);
 }
@@ -159,11 +150,11 @@ void run(const QString& engine, const QString& connection, int readers) {
         ds->SetFilter(sorttext::SearchFilter(*ds, QStringLiteral("建")));
         ds->SetFiltered(true);
         shown = ds->RecordCount();
-        filter.push_back(ms(f));
+        filter.push_back(bench::Ms(f));
         ds->SetFilter(QString());
     }
     std::printf("%-10s picker filter '建' on all    %6d rows  %8.2f ms  (target <= 50 ms)\n",
-                qPrintable(engine), shown, median(filter));
+                qPrintable(engine), shown, bench::Median(filter));
     gDatabase->SetConnected(false);
 }
 
