@@ -19,45 +19,16 @@ TChargeEditFrm::TChargeEditFrm(QWidget* parent) : TaFrm(parent) {
     setWindowTitle(QStringLiteral("读者押金充值"));
 
     auto* grid = new QGridLayout;
-    auto* readerLabel = new QLabel(QStringLiteral("读者编号/首拼"), this);
-    reader_ = new TzxLookupEdit(this);
-    reader_->setObjectName(QStringLiteral("edtReader1"));
-    reader_->setReadOnly(true);
-    readerLabel->setBuddy(reader_);
-    pickBtn_ = new QPushButton(QStringLiteral("..."), this);
-    pickBtn_->setObjectName(QStringLiteral("btnPickReader"));
-    pickBtn_->setFixedWidth(28);
-    pickBtn_->setAutoDefault(false);
-    auto* readerRow = new QHBoxLayout;
-    readerRow->addWidget(reader_, 1);
-    readerRow->addWidget(pickBtn_);
-    grid->addWidget(readerLabel, 0, 0);
-    grid->addLayout(readerRow, 0, 1, 1, 3);
-
-    auto value = [this](const char* style) {
-        auto* l = new QLabel(this);
-        l->setStyleSheet(QString::fromLatin1(style));
-        l->setMinimumWidth(120);
-        return l;
-    };
-    auto pair = [&](const char* caption, QLabel* shown, int row, int column) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, column);
-        grid->addWidget(shown, row, column + 1);
-    };
-    code_ = value("color: navy;");
-    name_ = value("color: navy;");
-    sex_ = value("color: navy;");
-    dept_ = value("color: navy;");
-    kind_ = value("color: navy;");
-    state_ = value("color: red; font-weight: bold;");
-    deposit_ = value("color: red; font-weight: bold;");
-    pair("读者编号:", code_, 1, 0);
-    pair("姓    名:", name_, 1, 2);
-    pair("性    别:", sex_, 2, 0);
-    pair("部    门:", dept_, 2, 2);
-    pair("读者类别:", kind_, 3, 0);
-    pair("状    态:", state_, 3, 2);
-    pair("押金余额:", deposit_, 4, 0);
+    reader_ = dialogrows::AddReaderPick(grid, this, &pickBtn_, [this](const RReader& r) { ShowReader(r); });
+    const char* plain = "color: navy;";
+    const char* marked = "color: red; font-weight: bold;";
+    code_ = dialogrows::AddShown(grid, this, "读者编号:", plain, 1, 0);
+    name_ = dialogrows::AddShown(grid, this, "姓    名:", plain, 1, 2);
+    sex_ = dialogrows::AddShown(grid, this, "性    别:", plain, 2, 0);
+    dept_ = dialogrows::AddShown(grid, this, "部    门:", plain, 2, 2);
+    kind_ = dialogrows::AddShown(grid, this, "读者类别:", plain, 3, 0);
+    state_ = dialogrows::AddShown(grid, this, "状    态:", marked, 3, 2);
+    deposit_ = dialogrows::AddShown(grid, this, "押金余额:", marked, 4, 0);
 
     auto* amountLabel = new QLabel(QStringLiteral("充值金额:"), this);
     amount_ = new TzxEdit(this);
@@ -72,9 +43,6 @@ TChargeEditFrm::TChargeEditFrm(QWidget* parent) : TaFrm(parent) {
     layout->addLayout(grid);
     layout->addLayout(dialogrows::OkCancel(this, [this] { Confirm(); }));
 
-    GuardedConnect(pickBtn_, &QPushButton::clicked, this, [this](bool) {
-        if (reader_->PickReader()) ShowReader(reader_->GetReader());
-    });
     reader_->ClearRecord();
     ShowReader(RReader::New());
     reader_->setFocus();
