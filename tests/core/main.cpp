@@ -6,5 +6,6 @@ QObject* makeDataSetTests();
 QObject* makeDatabaseTests();
 QObject* makeEngineTests();
 QObject* makeOpeningTests();
+QObject* makeInputRulesTests();
 
-LBSYS_TEST_MAIN(makeDataSetTests, makeDatabaseTests, makeEngineTests, makeOpeningTests)
+LBSYS_TEST_MAIN(makeDataSetTests, makeDatabaseTests, makeEngineTests, makeOpeningTests, makeInputRulesTests)
