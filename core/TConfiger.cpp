@@ -1,6 +1,7 @@
 #include "core/TConfiger.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "core/TPrivateFiles.h"
 #include "core/TSchema.h"
 #include "core/TScramble.h"
 
@@ -205,6 +207,39 @@ void TConfiger::WriteLastLoginId(const QString& loginId) {
     finishWriting(ini);
 }
 
+bool OfferKeptDatabase(const QString& file) {
+    const QFileInfo live(file);
+    if (live.exists() && live.size() > 0) return true;
+    const QFileInfoList kept = live.absoluteDir().entryInfoList(
+        {live.fileName() + QStringLiteral(".before-restore*")}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (kept.isEmpty()) return true;
+    const QFileInfo& newest = kept.first();
+    const QString question =
+        QStringLiteral(
+            "\r\n数据库文件 %1 %2, 但找到了恢复前保存的数据库:\r\n%3 (%4, %5 KB)\r\n\r\n"
+            "这通常是一次没有完成的数据恢复留下的. 是否把它放回原处?\r\n"
+            "(选\"否\"则程序不会启动, 也不会建立新的空数据库.)\t")
+            .arg(file, live.exists() ? QStringLiteral("是空的") : QStringLiteral("不存在"),
+                 newest.absoluteFilePath(),
+                 newest.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+            .arg(newest.size() / 1024);
+    if (MessageBox(TMsgKind::Warning, TMsgButtons::YesNo, question) != TMsgResult::Yes) return false;
+    // The empty file is moved aside, not deleted: nothing is lost whatever it was.
+    if (live.exists() &&
+        !QFile::rename(file, file + QStringLiteral(".empty-") +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")))) {
+        ShowInfo(QStringLiteral("无法移走空的数据库文件 %1, 请检查文件权限.").arg(file));
+        return false;
+    }
+    for (const char* log : {"-wal", "-shm"})
+        QFile::remove(file + QString::fromLatin1(log));
+    if (!QFile::rename(newest.absoluteFilePath(), file)) {
+        ShowInfo(QStringLiteral("无法把 %1 改名为 %2, 请检查文件权限.").arg(newest.absoluteFilePath(), file));
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Opens the settings' database; prepares it when it has none of the system's tables. Shows the
@@ -225,6 +260,7 @@ bool tryConnect(const QString& connectionString) {
         ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n找不到数据库文件: %1").arg(params.dataSource));
         return false;
     }
+    if (params.IsSqlite() && !OfferKeptDatabase(params.dataSource)) return false;
     if (!gDatabase->Connect(connectionString)) return false;
     try {
         TSchema::Prepare(*gDatabase);
@@ -239,6 +275,10 @@ bool tryConnect(const QString& connectionString) {
 }  // namespace
 
 bool ConnectAtStartup(TConfiger& configer, const std::function<bool(TConfiger&)>& askSettings) {
+    // Readers' identity numbers and the operators' password hashes are the owner's only: what the
+    // program writes from here on, and what earlier versions left readable.
+    privatefiles::RestrictNewFiles();
+    privatefiles::TightenDataFolder(TConfiger::DataFolder());
     for (;;) {
         if (tryConnect(configer.GetConnectionString())) break;
         if (!askSettings || !askSettings(configer)) break;

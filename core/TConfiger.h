@@ -59,6 +59,11 @@ public:
     static void WriteLastLoginId(const QString& loginId);
 };
 
+// A database file that is missing or empty while the database a restore replaced is kept beside
+// it (a restore that could not finish): says so and offers to put the kept one back, never letting
+// an empty library be prepared over it. False when the start must not go on with this file.
+bool OfferKeptDatabase(const QString& file);
+
 // Connects gDatabase at start-up: the stored settings first; after each failure askSettings is
 // called (the connection window), and a false answer gives up. A database without the system's
 // tables is prepared (the embedded default file is created when missing). Returns whether

@@ -1,5 +1,7 @@
 #include "core/TEngine.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -9,6 +11,19 @@
 #include "core/TDbError.h"
 
 TEngine::~TEngine() = default;
+
+QString TEngine::KeptName(const QString& prefix, const QString& suffix) {
+    const QString stamp = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString name = stamp + suffix;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QStringLiteral("%1-%2%3").arg(stamp).arg(n).arg(suffix);
+    return name;
+}
+
+std::function<bool(const QString&)>& TEngine::FileFault() {
+    static std::function<bool(const QString&)> fault;
+    return fault;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/TDBParameter.h"
 #include "core/TDbError.h"
@@ -88,17 +89,48 @@ public:
 
     // Backups with the engine's own means. BackupTo writes a consistent copy of the open database
     // to the file while the program keeps working, and replaces the file only once the copy is
-    // complete. ReadBackup reads a backup file through and tells what it holds; a file that is no
-    // backup of this engine, or is damaged, raises TDbError(Kind::Backup) saying why. RestoreFrom
-    // replaces the open database with the file's contents; when that fails the database is as it
-    // was and open again. All raise TDbError(Kind::Backup) with the reason.
+    // complete and on disk. ReadBackup reads a backup file through and tells what it holds and
+    // what it would create; a file that is no backup of this engine, or is damaged, raises
+    // TDbError(Kind::Backup) saying why. RestoreFrom replaces the open database with the file's
+    // contents. The database it replaces is kept first (the file renamed, on the server a dump in
+    // the data folder), under a name with date and time that no later restore reuses, until
+    // `opened` has run on the restored one without raising; on any failure the kept database is
+    // put back and opened. Returns where the replaced database is kept. All raise
+    // TDbError(Kind::Backup) with the reason and the state the database is in.
     virtual void BackupTo(const QString& file) = 0;
+    struct TBackupColumn {
+        QString name;
+        QString type;          // spelt as StoredType spells the declared kinds
+        QString defaultValue;  // the default's SQL text, empty when there is none
+    };
     struct TBackupContents {
         QStringList tables;  // names as stored (the server folds them to lower case)
         int version = 0;     // the stored schema version; 0 when the file has none
+        // The columns of each table, keyed by the table's name in lower case.
+        QMap<QString, QList<TBackupColumn>> columns;
+        // Everything else the file would create, as "kind name" ("index ix_books_code", "trigger
+        // t1", "view v", "function f()"); the engine's own bookkeeping (automatic key indexes,
+        // statistics, the key constraints and numbering of declared tables) is left out.
+        QStringList objects;
+        // Indexes named in objects, for the caller to tell ours from others.
+        QStringList indexes;
     };
     virtual TBackupContents ReadBackup(const QString& file) = 0;
-    virtual void RestoreFrom(const QString& file) = 0;
+    virtual QString RestoreFrom(const QString& file, const std::function<void()>& opened) = 0;
+    // The type of a declared column as ReadBackup reports it (ColumnType without key, collation or
+    // numbering clauses, as the engine's catalogue spells it).
+    virtual QString StoredType(TColumnKind kind, int size) const = 0;
+
+    // Test hook for the file steps of backups and restores: called with the step's name before
+    // each ("copy", "sync", "aside", "swap", "open", "putback", "wal-off"); a true answer makes
+    // the step fail as an I/O error would.
+    static std::function<bool(const QString& step)>& FileFault();
+
+protected:
+    // prefix + "yyyyMMdd-hhmmss" + suffix, with "-2", "-3"... before the suffix when taken.
+    static QString KeptName(const QString& prefix, const QString& suffix);
+
+public:
     // Appends every row of the dataset to the table, each field going to the column of its name:
     // COPY on the server, one statement per row on the file. Runs inside the caller's transaction.
     virtual void BulkInsert(const QString& table, TDataSet& rows) = 0;

@@ -13,8 +13,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "core/TConfiger.h"
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
+#include "core/TPrivateFiles.h"
 #include "core/TSqlFormat.h"
 
 namespace {
@@ -533,6 +535,11 @@ TDbError backupError(const QString& message) {
     return TDbError(TDbError::Kind::Backup, message);
 }
 
+bool faulted(const char* step) {
+    const auto& fault = TEngine::FileFault();
+    return fault && fault(QString::fromLatin1(step));
+}
+
 struct ToolResult {
     bool ok = false;
     QByteArray out;
@@ -581,31 +588,197 @@ void TPgEngine::BackupTo(const QString& file) {
     // A connection confined to one schema (several libraries on one server) backs up that schema.
     if (!params_.searchPath.isEmpty()) args << QStringLiteral("-n") << params_.searchPath;
     const ToolResult r = runTool(QStringLiteral("pg_dump"), args + connectionArgs(params_), params_);
-    if (!r.ok) {
+    privatefiles::MakePrivate(part);
+    if (!r.ok || faulted("copy") || !privatefiles::SyncFile(part)) {
         QFile::remove(part);
-        throw backupError(QStringLiteral("备份失败: %1").arg(r.err));
+        throw backupError(QStringLiteral("备份失败, 没有留下备份文件: %1")
+                              .arg(r.ok ? QStringLiteral("无法写到磁盘.") : r.err));
     }
     QFile::remove(file);
-    if (!QFile::rename(part, file)) {
+    if (faulted("swap") || !QFile::rename(part, file)) {
         QFile::remove(part);
         throw backupError(QStringLiteral("无法写入备份文件 %1, 请检查备份路径是否正确.").arg(file));
     }
+    privatefiles::SyncFolder(QFileInfo(file).absolutePath());
 }
+
+QString TPgEngine::StoredType(TColumnKind kind, int size) const {
+    QString type = ColumnType(kind, size);
+    const int at = type.indexOf(QLatin1String(" generated"), 0, Qt::CaseInsensitive);
+    if (at >= 0) type.truncate(at);
+    return type.trimmed();
+}
+
+namespace {
+
+// One entry of a dump's table of contents: "215; 1259 16386 TABLE s books owner".
+struct TocEntry {
+    QString line;
+    QString kind;       // "TABLE", "TABLE DATA", "INDEX", "FUNCTION", ...
+    QString nameSpace;  // "-" for objects outside a schema
+    QString tag;        // the rest: "books", "books books_pkey", "evil()"
+};
+
+QList<TocEntry> readToc(const QByteArray& listing) {
+    // The kinds of two or three words first, so that "TABLE DATA" is not read as "TABLE".
+    static const QStringList kinds{QStringLiteral("TABLE DATA"),        QStringLiteral("SEQUENCE SET"),
+                                   QStringLiteral("SEQUENCE OWNED BY"), QStringLiteral("FK CONSTRAINT"),
+                                   QStringLiteral("DEFAULT ACL"),       QStringLiteral("MATERIALIZED VIEW"),
+                                   QStringLiteral("EVENT TRIGGER"),     QStringLiteral("FOREIGN TABLE"),
+                                   QStringLiteral("LARGE OBJECT"),      QStringLiteral("TABLE ATTACH"),
+                                   QStringLiteral("INDEX ATTACH"),      QStringLiteral("USER MAPPING"),
+                                   QStringLiteral("FOREIGN SERVER"),    QStringLiteral("TEXT SEARCH"),
+                                   QStringLiteral("OPERATOR CLASS"),    QStringLiteral("OPERATOR FAMILY"),
+                                   QStringLiteral("ROW SECURITY"),      QStringLiteral("PUBLICATION TABLE")};
+    static const QRegularExpression head(QStringLiteral(R"(^\d+; \d+ \d+ (.*)$)"));
+    QList<TocEntry> out;
+    for (const QByteArray& raw : listing.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const auto m = head.match(line);
+        if (!m.hasMatch()) continue;
+        QString rest = m.captured(1);
+        TocEntry e;
+        e.line = line;
+        for (const QString& k : kinds)
+            if (rest.startsWith(k + u' ')) e.kind = k;
+        if (e.kind.isEmpty()) e.kind = rest.section(u' ', 0, 0);
+        rest = rest.mid(e.kind.size() + 1);
+        e.nameSpace = rest.section(u' ', 0, 0);
+        // The owner closes the line; a tag may hold blanks ("books books_pkey").
+        const QString afterSpace = rest.section(u' ', 1);
+        e.tag = afterSpace.contains(u' ') ? afterSpace.left(afterSpace.lastIndexOf(u' ')) : afterSpace;
+        out << e;
+    }
+    return out;
+}
+
+QString unquoted(QString name) {
+    if (name.startsWith(u'"') && name.endsWith(u'"') && name.size() >= 2) name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// The columns of every "CREATE TABLE" of a schema-only script: "    id integer NOT NULL,".
+QMap<QString, QList<TEngine::TBackupColumn>> readColumns(const QByteArray& script, QStringList* others) {
+    static const QRegularExpression create(QStringLiteral(R"(^CREATE (?:UNLOGGED )?TABLE (\S+) \($)"));
+    static const QRegularExpression column(QStringLiteral(R"(^\s+("[^"]+"|\S+) (.*?),?$)"));
+    static const QRegularExpression clause(QStringLiteral(
+        R"( (NOT NULL|DEFAULT|COLLATE|GENERATED|CONSTRAINT|CHECK|REFERENCES|UNIQUE|PRIMARY)\b)"));
+    QMap<QString, QList<TEngine::TBackupColumn>> tables;
+    QString table;
+    for (const QByteArray& raw : script.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (table.isEmpty()) {
+            const auto m = create.match(line);
+            if (m.hasMatch()) {
+                table = unquoted(m.captured(1).section(u'.', -1)).toLower();
+                tables[table];
+            }
+            continue;
+        }
+        if (line.startsWith(u')')) {
+            // "INHERITS (...)", "PARTITION BY" and the like follow the closing parenthesis.
+            if (line.trimmed() != QLatin1String(");"))
+                *others << QStringLiteral("table option %1").arg(table);
+            table.clear();
+            continue;
+        }
+        const auto m = column.match(line);
+        if (!m.hasMatch()) continue;
+        const QString name = unquoted(m.captured(1));
+        QString spec = m.captured(2);
+        if (name == QLatin1String("CONSTRAINT") || name == QLatin1String("CHECK")) {
+            *others << QStringLiteral("constraint %1: %2").arg(table, spec.left(60));
+            continue;
+        }
+        TEngine::TBackupColumn c;
+        c.name = name;
+        const auto cl = clause.match(spec);
+        QString type = cl.hasMatch() ? spec.left(cl.capturedStart()) : spec;
+        QString constraints = cl.hasMatch() ? spec.mid(cl.capturedStart()) : QString();
+        type.remove(QStringLiteral("public."));
+        type.replace(QStringLiteral(" without time zone"), QString());
+        c.type = type.trimmed();
+        const int def = constraints.indexOf(QLatin1String(" DEFAULT "));
+        if (def >= 0) {
+            c.defaultValue = constraints.mid(def + 9).remove(QStringLiteral(" NOT NULL")).trimmed();
+            constraints.truncate(def);
+        }
+        constraints.remove(QStringLiteral(" NOT NULL"));
+        // Anything else on a column (a generated value, a check, a reference) is the file's own.
+        if (!constraints.trimmed().isEmpty())
+            *others << QStringLiteral("column %1.%2 %3").arg(table, name, constraints.trimmed());
+        tables[table] << c;
+    }
+    return tables;
+}
+
+// Entries a restore runs: the tables with their data, keys, indexes and numbering. Grants are
+// left out (the restore keeps the server's), as are comments.
+bool restored(const TocEntry& e) {
+    static const QStringList kinds{QStringLiteral("TABLE"),
+                                   QStringLiteral("TABLE DATA"),
+                                   QStringLiteral("CONSTRAINT"),
+                                   QStringLiteral("INDEX"),
+                                   QStringLiteral("SEQUENCE"),
+                                   QStringLiteral("SEQUENCE SET"),
+                                   QStringLiteral("SEQUENCE OWNED BY")};
+    return kinds.contains(e.kind);
+}
+
+}  // namespace
 
 TEngine::TBackupContents TPgEngine::ReadBackup(const QString& file) {
     if (!QFileInfo(file).isFile()) throw backupError(QStringLiteral("找不到文件 %1.").arg(file));
     const ToolResult toc = runTool(QStringLiteral("pg_restore"), {QStringLiteral("-l"), file}, params_);
     if (!toc.ok) throw backupError(QStringLiteral("文件不是有效的数据库备份: %1").arg(toc.err));
     TBackupContents c;
-    static const QRegularExpression tableLine(QStringLiteral(R"(^\d+; \d+ \d+ TABLE (\S+) (\S+) )"));
-    for (const QByteArray& line : toc.out.split('\n')) {
-        const auto m = tableLine.match(QString::fromUtf8(line));
-        if (m.hasMatch()) c.tables << m.captured(2);
+    QVariant schema;
+    if (conn_) {
+        TDataSet ds;
+        Fetch(QStringLiteral("select current_schema()"), {}, ds, false);
+        if (!ds.IsEmpty()) schema = ds.Field(0)->AsString();
+    }
+    const QList<TocEntry> entries = readToc(toc.out);
+    QStringList tables;
+    for (const TocEntry& e : entries)
+        if (e.kind == QLatin1String("TABLE")) tables << e.tag.toLower();
+    for (const TocEntry& e : entries) {
+        // Every object must go to the schema this connection works in, never to another one.
+        if (e.nameSpace != QLatin1String("-") && !schema.isNull() && e.nameSpace != schema.toString()) {
+            c.objects << QStringLiteral("%1 %2.%3").arg(e.kind.toLower(), e.nameSpace, e.tag);
+            continue;
+        }
+        const QString kind = e.kind;
+        if (kind == QLatin1String("TABLE")) {
+            c.tables << e.tag;
+        } else if (kind == QLatin1String("TABLE DATA") || kind == QLatin1String("ACL") ||
+                   kind == QLatin1String("DEFAULT ACL")) {
+        } else if (kind == QLatin1String("SCHEMA") && e.tag == schema.toString()) {
+        } else if (kind == QLatin1String("EXTENSION") && e.tag == QLatin1String("citext")) {
+        } else if (kind == QLatin1String("COMMENT") && (e.tag == QLatin1String("EXTENSION citext") ||
+                                                        e.tag.startsWith(QLatin1String("SCHEMA ")))) {
+        } else if (kind == QLatin1String("CONSTRAINT") && tables.contains(e.tag.section(u' ', 0, 0)) &&
+                   e.tag.section(u' ', 1).endsWith(QLatin1String("_pkey"))) {
+            // A table's key (a table renamed in an upgrade keeps its key's first name).
+        } else if (kind.startsWith(QLatin1String("SEQUENCE")) && e.tag.endsWith(QLatin1String("_seq")) &&
+                   tables.contains(e.tag.section(u'_', 0, 0))) {
+            // The numbering of an identity column ("link_id_seq").
+        } else if (kind == QLatin1String("INDEX")) {
+            c.objects << QStringLiteral("index %1").arg(e.tag);
+            c.indexes << e.tag;
+        } else {
+            c.objects << QStringLiteral("%1 %2").arg(kind.toLower(), e.tag);
+        }
     }
     // Reading every block through finds a file cut short or damaged.
     const ToolResult all = runTool(QStringLiteral("pg_restore"),
                                    {QStringLiteral("-f"), QStringLiteral("/dev/null"), file}, params_);
     if (!all.ok) throw backupError(QStringLiteral("文件已损坏, 无法完整读出: %1").arg(all.err));
+    const ToolResult ddl =
+        runTool(QStringLiteral("pg_restore"),
+                {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-"), file}, params_);
+    if (!ddl.ok) throw backupError(QStringLiteral("文件已损坏, 无法完整读出: %1").arg(ddl.err));
+    c.columns = readColumns(ddl.out, &c.objects);
     if (c.tables.contains(QStringLiteral("schemaversion"))) {
         const ToolResult v =
             runTool(QStringLiteral("pg_restore"),
@@ -636,19 +809,65 @@ TEngine::TBackupContents TPgEngine::ReadBackup(const QString& file) {
     return c;
 }
 
-void TPgEngine::RestoreFrom(const QString& file) {
+QString TPgEngine::RestoreFrom(const QString& file, const std::function<void()>& opened) {
     const TConnectionParams params = params_;
+    const QString kept = TConfiger::DataFolder() + QStringLiteral("/before-restore");
+    if (!privatefiles::MakePrivateFolder(kept))
+        throw backupError(QStringLiteral("无法创建目录 %1, 数据库没有改变.").arg(kept));
+    const QString keepAs =
+        KeptName(kept + QStringLiteral("/%1-").arg(params.database), QStringLiteral(".bak"));
+    // Only the entries a restore of this system's tables needs run, from a list written here: the
+    // caller has checked the same file, and nothing else in it reaches the server.
+    const QString listFile = keepAs + QStringLiteral(".list");
+    auto restore = [&](const QString& from) {
+        const ToolResult toc = runTool(QStringLiteral("pg_restore"), {QStringLiteral("-l"), from}, params);
+        if (!toc.ok) return toc;
+        QByteArray list;
+        for (const TocEntry& e : readToc(toc.out))
+            if (restored(e)) list += e.line.toUtf8() + '\n';
+        QFile f(listFile);
+        ToolResult r;
+        if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size() || !f.flush()) {
+            r.err = QStringLiteral("无法写入 %1").arg(listFile);
+            return r;
+        }
+        f.close();
+        r = runTool(QStringLiteral("pg_restore"),
+                    QStringList{QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                                QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                                QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                QStringLiteral("-L"), listFile} +
+                        connectionArgs(params) + QStringList{from},
+                    params);
+        QFile::remove(listFile);
+        return r;
+    };
+    // The database as it is now, to put back should the restored one fail its checks.
+    try {
+        BackupTo(keepAs);
+    } catch (const TDbError& e) {
+        throw backupError(QStringLiteral("无法保存恢复前的数据库, 数据库没有改变: %1").arg(e.message()));
+    }
     Close();
     // One transaction: a restore that fails anywhere leaves the database exactly as it was.
-    const ToolResult r =
-        runTool(QStringLiteral("pg_restore"),
-                QStringList{QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-                            QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-                            QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")} +
-                    connectionArgs(params) + QStringList{file},
-                params);
+    const ToolResult r = restore(file);
     Open(params);
     if (!r.ok) throw backupError(QStringLiteral("恢复失败, 数据库没有改变: %1").arg(r.err));
+    try {
+        if (faulted("open")) throw backupError(QStringLiteral("模拟的打开错误"));
+        opened();
+    } catch (const TDbError& e) {
+        Close();
+        const ToolResult back = restore(keepAs);
+        Open(params);
+        if (!back.ok)
+            throw backupError(
+                QStringLiteral("恢复的数据库未通过检查 (%1), 而且无法放回原数据库: %2. 原数据库保存在 %3.")
+                    .arg(e.message(), back.err, keepAs));
+        throw backupError(
+            QStringLiteral("恢复的数据库未通过检查 (%1). 原数据库已放回, 没有任何改变.").arg(e.message()));
+    }
+    return keepAs;
 }
 
 void TPgEngine::ResetIdentity(const QString& table, const QString& column) {

@@ -41,7 +41,8 @@ public:
     void Rollback() override;
     void BackupTo(const QString& file) override;
     TBackupContents ReadBackup(const QString& file) override;
-    void RestoreFrom(const QString& file) override;
+    QString RestoreFrom(const QString& file, const std::function<void()>& opened) override;
+    QString StoredType(TColumnKind kind, int size) const override;
     void ResetIdentity(const QString& table, const QString& column) override;
     void BulkInsert(const QString& table, TDataSet& rows) override;
 

@@ -14,6 +14,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TDbError.h"
+#include "core/TPrivateFiles.h"
 
 namespace {
 
@@ -154,7 +155,9 @@ void TSqliteEngine::Open(const TConnectionParams& params) {
         // A large page cache: join-heavy reads are several times faster. The write-ahead log
         // (cheaper commits) is switched on by Claim, once the file is known to be ours.
         exec("pragma cache_size=-131072");
-        exec("pragma synchronous=NORMAL");
+        // Every commit of the desk reaches the disk before it is reported done: a power cut
+        // loses no loan or payment once the operator has seen it saved.
+        exec("pragma synchronous=FULL");
         exec("pragma temp_store=MEMORY");
         // Text columns compare without regard to case; LIKE does so for ASCII by default.
         exec("pragma case_sensitive_like=OFF");
@@ -165,6 +168,8 @@ void TSqliteEngine::Open(const TConnectionParams& params) {
 }
 
 void TSqliteEngine::Claim() {
+    // The log and index files beside the database take the database file's mode.
+    privatefiles::MakePrivate(file_);
     exec("pragma journal_mode=WAL");
 }
 
@@ -464,6 +469,25 @@ struct FileDb {
         if (rc != SQLITE_DONE) throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(error()));
         return out;
     }
+    // Every row of the statement (one parameter at most, bound as ?1), each as its column texts.
+    QList<QStringList> table(const char* sql, const QString& arg = QString()) {
+        QList<QStringList> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(error()));
+        StmtGuard g{st};
+        const QByteArray bound = arg.toUtf8();
+        if (!arg.isNull()) sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            out << row;
+        }
+        if (rc != SQLITE_DONE) throw backupError(QStringLiteral("文件不是有效的数据库: %1").arg(error()));
+        return out;
+    }
     // quick_check reads every page and record (a few seconds for a large library); the full
     // integrity check also compares every index with its table, which takes a minute or more, so
     // it runs only where it guards the live data: before a restore.
@@ -480,6 +504,11 @@ struct FileDb {
 // sees either the old file or the new one, never half of one.
 bool replaceFile(const QString& source, const QString& target) {
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+bool faulted(const char* step) {
+    const auto& fault = TEngine::FileFault();
+    return fault && fault(QString::fromLatin1(step));
 }
 
 void removeDatabaseFiles(const QString& file) {
@@ -500,10 +529,19 @@ void TSqliteEngine::BackupTo(const QString& file) {
         if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dest.db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw backupError(QStringLiteral("无法创建备份文件 %1: %2").arg(file, dest.error()));
+        auto fail = [&](const QString& why) {
+            sqlite3_close(dest.db);
+            dest.db = nullptr;
+            removeDatabaseFiles(part);
+            return backupError(QStringLiteral("备份失败, 没有留下备份文件: %1").arg(why));
+        };
+        // Created empty first, so the copy is the owner's alone from its first page on.
+        sqlite3_exec(dest.db, "pragma schema_version", nullptr, nullptr, nullptr);
+        privatefiles::MakePrivate(part);
         // The online backup reads one consistent state of the database (a read transaction), so
         // a write transaction open elsewhere neither blocks it nor shows in the copy.
         sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", db_, "main");
-        if (!b) throw backupError(QStringLiteral("备份失败: %1").arg(dest.error()));
+        if (!b) throw fail(dest.error());
         int rc;
         int busyTries = 0;
         while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
@@ -511,20 +549,33 @@ void TSqliteEngine::BackupTo(const QString& file) {
             QThread::msleep(50);
         }
         const int finish = sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE || finish != SQLITE_OK) {
-            const QString why = dest.error();
-            sqlite3_close(dest.db);
-            dest.db = nullptr;
-            removeDatabaseFiles(part);
-            throw backupError(QStringLiteral("备份失败: %1").arg(why));
-        }
-        // The copy stands alone: no write-ahead log beside it.
-        sqlite3_exec(dest.db, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_DONE || finish != SQLITE_OK || faulted("copy")) throw fail(dest.error());
+        // The copy stands alone: no write-ahead log beside it. The switch folds the log into the
+        // file, so it is where a full disk or an I/O error shows; the answer must be "delete".
+        const QStringList mode = faulted("wal-off") ? QStringList() : dest.rows("pragma journal_mode=DELETE");
+        if (mode != QStringList{QStringLiteral("delete")})
+            throw fail(
+                QStringLiteral("无法结束预写日志 (%1)").arg(mode.isEmpty() ? dest.error() : mode.join(u' ')));
     }
-    if (!replaceFile(part, file)) {
+    if (QFile::exists(part + QStringLiteral("-wal")) || !privatefiles::SyncFile(part)) {
+        removeDatabaseFiles(part);
+        throw backupError(QStringLiteral("备份失败, 没有留下备份文件: 无法写到磁盘."));
+    }
+    if (faulted("swap") || !replaceFile(part, file)) {
         removeDatabaseFiles(part);
         throw backupError(QStringLiteral("无法写入备份文件 %1, 请检查备份路径是否正确.").arg(file));
     }
+    privatefiles::SyncFolder(QFileInfo(file).absolutePath());
+}
+
+QString TSqliteEngine::StoredType(TColumnKind kind, int size) const {
+    // The catalogue reports the declared type without the collation and key clauses.
+    QString type = ColumnType(kind, size);
+    for (const char* clause : {" COLLATE", " PRIMARY KEY"}) {
+        const int at = type.indexOf(QLatin1String(clause), 0, Qt::CaseInsensitive);
+        if (at >= 0) type.truncate(at);
+    }
+    return type.trimmed();
 }
 
 TEngine::TBackupContents TSqliteEngine::ReadBackup(const QString& file) {
@@ -532,8 +583,29 @@ TEngine::TBackupContents TSqliteEngine::ReadBackup(const QString& file) {
     FileDb f;
     f.openReadOnly(file);
     TBackupContents c;
-    c.tables = f.rows("select name from sqlite_master where type='table'");
+    // The engine's own tables (statistics, numbering) are no part of the schema.
+    c.tables = f.rows(
+        "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' escape '\\'");
     f.check(false);
+    for (const QStringList& o :
+         f.table("select type, name from sqlite_master where type<>'table' and name not "
+                 "like 'sqlite\\_autoindex\\_%' escape '\\'")) {
+        c.objects << o.value(0) + u' ' + o.value(1);
+        if (o.value(0) == QLatin1String("index")) c.indexes << o.value(1);
+    }
+    for (const QString& t : c.tables) {
+        QList<TBackupColumn> cols;
+        for (const QStringList& col :
+             f.table("select name, type, dflt_value, hidden from pragma_table_xinfo(?1)", t)) {
+            // A hidden or generated column is computed by an expression of the file's own.
+            if (col.value(3) != QLatin1String("0"))
+                c.objects << QStringLiteral("generated column %1.%2").arg(t, col.value(0));
+            cols << TBackupColumn{col.value(0), col.value(1), col.value(2)};
+        }
+        if (!f.table("select 1 from pragma_foreign_key_list(?1)", t).isEmpty())
+            c.objects << QStringLiteral("foreign key %1").arg(t);
+        c.columns.insert(t.toLower(), cols);
+    }
     if (c.tables.contains(QStringLiteral("schemaversion"), Qt::CaseInsensitive)) {
         const QStringList v = f.rows("select Version from schemaversion where Id=1");
         c.version = v.isEmpty() ? 0 : v.first().toInt();
@@ -541,18 +613,19 @@ TEngine::TBackupContents TSqliteEngine::ReadBackup(const QString& file) {
     return c;
 }
 
-void TSqliteEngine::RestoreFrom(const QString& file) {
+QString TSqliteEngine::RestoreFrom(const QString& file, const std::function<void()>& opened) {
     const TConnectionParams params = params_;
     const QString live = params.dataSource;
     if (live.isEmpty()) throw backupError(QStringLiteral("数据库没有连接."));
-    // The restored file is put beside the database first, so that the swap is one rename.
+    const QString keepAs = KeptName(live + QStringLiteral(".before-restore-"), QString());
+    const QString folder = QFileInfo(live).absolutePath();
+    // The restored file is put beside the database first, on disk, so that the swap is one rename
+    // and a power cut after it finds the whole restored file.
     const QString incoming = live + QStringLiteral(".restoring");
-    const QString aside = live + QStringLiteral(".before-restore");
     removeDatabaseFiles(incoming);
-    if (!QFile::copy(file, incoming)) {
-        removeDatabaseFiles(incoming);
-        throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
-    }
+    QString why;
+    if (!privatefiles::CopySynced(file, incoming, &why))
+        throw backupError(QStringLiteral("恢复时复制文件失败, 数据库没有改变: %1").arg(why));
     // The copy that would become the database is checked in full (indexes against their tables)
     // while the current database is still open and untouched.
     try {
@@ -569,28 +642,51 @@ void TSqliteEngine::RestoreFrom(const QString& file) {
     // under it would lose its work.
     const bool inUse =
         QFile::exists(live + QStringLiteral("-wal")) || QFile::exists(live + QStringLiteral("-shm"));
-    removeDatabaseFiles(aside);
-    if (inUse || !replaceFile(live, aside)) {
+    if (inUse || QFile::exists(keepAs) || faulted("aside") || !replaceFile(live, keepAs)) {
         removeDatabaseFiles(incoming);
         Open(params);
-        throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
+        throw backupError(inUse ? QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用.")
+                                : QStringLiteral("无法把原数据库改名为 %1, 数据库没有改变.").arg(keepAs));
     }
-    if (!replaceFile(incoming, live)) {
-        replaceFile(aside, live);
-        removeDatabaseFiles(incoming);
-        Open(params);
-        throw backupError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用."));
-    }
-    try {
-        Open(params);
-    } catch (const TDbError& e) {
-        // The restored file does not open: the kept database goes back in its place.
+    privatefiles::MakePrivate(keepAs);
+    // From here the database lives under keepAs until the restored one has proved itself. Putting
+    // it back must never open (and so create) an empty file in its place.
+    auto putBack = [&](const QString& what) {
         Close();
-        removeDatabaseFiles(live);
-        replaceFile(aside, live);
-        Open(params);
-        throw backupError(QStringLiteral("恢复的数据库无法打开, 已恢复原数据库: %1").arg(e.message()));
+        const QString failed = live + QStringLiteral(".failed");
+        removeDatabaseFiles(failed);
+        if (QFile::exists(live) && !replaceFile(live, failed)) removeDatabaseFiles(live);
+        removeDatabaseFiles(failed);
+        QFile::remove(live + QStringLiteral("-wal"));
+        QFile::remove(live + QStringLiteral("-shm"));
+        if (faulted("putback") || !replaceFile(keepAs, live))
+            return backupError(QStringLiteral("%1, 而且无法把原数据库放回原处. 原数据库完好地保存在 %2, "
+                                              "请退出程序, 把它改名为 %3 后再启动.")
+                                   .arg(what, keepAs, live));
+        privatefiles::SyncFolder(folder);
+        try {
+            Open(params);
+        } catch (const TDbError& e) {
+            return backupError(
+                QStringLiteral("%1. 原数据库已放回原处, 但无法打开: %2").arg(what, e.message()));
+        }
+        return backupError(QStringLiteral("%1. 原数据库已放回原处, 没有任何改变.").arg(what));
+    };
+    privatefiles::SyncFolder(folder);
+    if (faulted("swap") || !replaceFile(incoming, live)) {
+        removeDatabaseFiles(incoming);
+        throw putBack(QStringLiteral("无法把恢复的文件放到数据库的位置"));
     }
+    privatefiles::SyncFolder(folder);
+    try {
+        if (faulted("open")) throw backupError(QStringLiteral("模拟的打开错误"));
+        Open(params);
+        privatefiles::MakePrivate(live);
+        opened();
+    } catch (const TDbError& e) {
+        throw putBack(QStringLiteral("恢复的数据库未通过检查 (%1)").arg(e.message()));
+    }
+    return keepAs;
 }
 
 void TSqliteEngine::ResetIdentity(const QString&, const QString&) {

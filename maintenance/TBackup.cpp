@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/TConfiger.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TPrivateFiles.h"
 #include "core/TSchema.h"
+#include "maintenance/TLink.h"
 
 namespace {
 
@@ -53,6 +56,73 @@ void TBackup::Save(TDatabase& db, const TSettings& settings) {
     tx.Commit();
 }
 
+namespace {
+
+// A default as the engines spell it back ("0", "(0)", "'0'", "0::integer") in one form.
+QString plainDefault(QString text) {
+    text = text.section(QStringLiteral("::"), 0, 0);
+    text.remove(u'(').remove(u')').remove(u'\'').remove(u' ');
+    return text;
+}
+
+// Why the structure the file would create is not this system's schema, item by item: tables,
+// columns with their types and defaults, indexes; nothing else (triggers, views, functions,
+// rules) may come with it.
+QStringList foreignParts(const TEngine& engine, const TEngine::TBackupContents& contents) {
+    QStringList wrong;
+    QStringList known;
+    for (const TTableDef& t : TSchema::Tables())
+        known << t.name.toLower();
+    for (const QString& t : contents.tables)
+        if (!known.contains(t.toLower()) &&
+            t.compare(QLatin1String("schemaversion"), Qt::CaseInsensitive) != 0)
+            wrong << QStringLiteral("多余的数据表 %1").arg(t);
+    QStringList indexes;
+    for (const TIndexDef& ix : TSchema::Indexes())
+        indexes << ix.name.toLower();
+    // The pair tables were indexed apart from their key before version 4.
+    if (contents.version < 4)
+        indexes << QStringLiteral("ix_bookgrams_gram") << QStringLiteral("ix_journalgrams_gram");
+    for (const QString& o : contents.objects) {
+        const QString index = o.section(u' ', 1);
+        if (o.startsWith(QLatin1String("index ")) && contents.indexes.contains(index) &&
+            indexes.contains(index.toLower()))
+            continue;
+        wrong << QStringLiteral("不属于本系统的对象 %1").arg(o);
+    }
+    auto checkColumns = [&](const QString& table, const std::vector<TColumnDef>& declared) {
+        const auto it = contents.columns.constFind(table.toLower());
+        if (it == contents.columns.constEnd()) return;
+        QStringList seen;
+        for (const TColumnDef& c : declared) {
+            const auto col = std::find_if(it->begin(), it->end(), [&](const TEngine::TBackupColumn& f) {
+                return f.name.compare(c.name, Qt::CaseInsensitive) == 0;
+            });
+            if (col == it->end()) {
+                wrong << QStringLiteral("数据表 %1 缺少列 %2").arg(table, c.name);
+                continue;
+            }
+            seen << col->name.toLower();
+            const QString type = engine.StoredType(c.kind, c.size);
+            if (col->type.compare(type, Qt::CaseInsensitive) != 0)
+                wrong << QStringLiteral("列 %1.%2 的类型是 %3, 应为 %4").arg(table, c.name, col->type, type);
+            else if (plainDefault(col->defaultValue) != plainDefault(c.defaultValue))
+                wrong << QStringLiteral("列 %1.%2 的默认值是 \"%3\", 应为 \"%4\"")
+                             .arg(table, c.name, col->defaultValue, c.defaultValue);
+        }
+        for (const TEngine::TBackupColumn& f : *it)
+            if (!seen.contains(f.name.toLower()))
+                wrong << QStringLiteral("数据表 %1 多余的列 %2").arg(table, f.name);
+    };
+    for (const TTableDef& t : TSchema::Tables())
+        checkColumns(t.name, t.columns);
+    checkColumns(QStringLiteral("schemaversion"), {{QStringLiteral("Id"), TColumnKind::Integer, 0, {}},
+                                                   {QStringLiteral("Version"), TColumnKind::Integer, 0, {}}});
+    return wrong;
+}
+
+}  // namespace
+
 QString TBackup::CheckFile(TDatabase& db, const QString& file) {
     TEngine::TBackupContents contents;
     try {
@@ -70,12 +140,17 @@ QString TBackup::CheckFile(TDatabase& db, const QString& file) {
         return QStringLiteral("备份文件的数据库版本(%1)比本程序(%2)新, 请使用新版本的程序恢复.")
             .arg(contents.version)
             .arg(TSchema::CurrentVersion());
+    const QStringList wrong = foreignParts(*db.Engine(), contents);
+    if (!wrong.isEmpty())
+        return QStringLiteral("文件中的数据库结构与本系统的不同, 没有恢复任何内容: %1%2")
+            .arg(wrong.mid(0, 6).join(QStringLiteral("; ")),
+                 wrong.size() > 6 ? QStringLiteral(" 等 %1 处").arg(wrong.size()) : QString());
     return {};
 }
 
 void TBackup::BackupTo(TDatabase& db, const QString& file) {
     const QFileInfo info(file);
-    if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath()))
+    if (!info.absoluteDir().exists() && !privatefiles::MakePrivateFolder(info.absolutePath()))
         throw backupError(QStringLiteral("备份目录 %1 不存在, 也无法创建.").arg(info.absolutePath()));
     db.Engine()->BackupTo(file);
     // A backup is only worth keeping when it would restore.
@@ -86,12 +161,32 @@ void TBackup::BackupTo(TDatabase& db, const QString& file) {
     }
 }
 
-void TBackup::RestoreFrom(TDatabase& db, const QString& file) {
-    const QString why = CheckFile(db, file);
+QString TBackup::RestoreFrom(TDatabase& db, const QString& file) {
+    // The file checked is the file restored: a private copy nobody else can change in between.
+    const QString work = TConfiger::DataFolder() + QStringLiteral("/restore");
+    if (!privatefiles::MakePrivateFolder(work))
+        throw backupError(QStringLiteral("无法创建目录 %1, 数据库没有改变.").arg(work));
+    const QString copy = work + QStringLiteral("/incoming.bak");
+    struct Removed {
+        QString file;
+        ~Removed() { QFile::remove(file); }
+    } removed{copy};
+    QString failure;
+    if (!QFileInfo(file).isFile())
+        throw backupError(QStringLiteral("该文件不能用于恢复: 找不到文件 %1.").arg(file));
+    if (!privatefiles::CopySynced(file, copy, &failure))
+        throw backupError(QStringLiteral("恢复时复制文件失败, 数据库没有改变: %1").arg(failure));
+    const QString why = CheckFile(db, copy);
     if (!why.isEmpty()) throw backupError(QStringLiteral("该文件不能用于恢复: %1").arg(why));
-    db.Engine()->RestoreFrom(file);
-    // A backup of an earlier version is brought up to the current one.
-    TSchema::Prepare(db);
+    return db.Engine()->RestoreFrom(copy, [&db] {
+        // A backup of an earlier version is brought up to the current one, and then must be
+        // exactly this system's database before it stays.
+        TSchema::Prepare(db);
+        const TSchemaCheck check = CheckSchema(db);
+        if (check.verdict != TSchemaCheck::Ours) throw TDbError(TDbError::Kind::Schema, check.message);
+        // Tools start programs: those that came with the file wait for an administrator.
+        TLink::HoldAll(db);
+    });
 }
 
 bool TBackup::Due(int typeId, const QDate& day) {

@@ -32,10 +32,12 @@ public:
     static void BackupTo(TDatabase& db, const QString& file);
     // Why the file may not be restored into this program's database; empty when it may.
     static QString CheckFile(TDatabase& db, const QString& file);
-    // Checks the file, then replaces the database with it; the database is untouched when the
-    // file is refused or the restore fails. A restored database of an older version is upgraded.
-    // Raises TDbError(Kind::Backup) with the reason.
-    static void RestoreFrom(TDatabase& db, const QString& file);
+    // Checks (a private copy of) the file, then replaces the database with it; the database is
+    // untouched when the file is refused, and put back when the restore fails. A restored database
+    // of an older version is upgraded and must then pass the opening checks; its tools wait for an
+    // administrator's confirmation. Returns where the replaced database is kept. Raises
+    // TDbError(Kind::Backup) with the reason and the state the library is in.
+    static QString RestoreFrom(TDatabase& db, const QString& file);
 
     // Whether the plan backs up at an exit on that day.
     static bool Due(int typeId, const QDate& day);

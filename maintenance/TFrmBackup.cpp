@@ -166,10 +166,11 @@ void TFrmBackup::Restore() {
     if (MessageBox(TMsgKind::Warning, TMsgButtons::OkCancel,
                    QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t")) != TMsgResult::Ok)
         return;
+    QString kept;
     try {
         RunWithProgress(this, QStringLiteral("恢复"),
                         QStringLiteral("正在检查备份文件并恢复数据库, 请稍候..."),
-                        [&] { TBackup::RestoreFrom(*gDatabase, file); });
+                        [&] { kept = TBackup::RestoreFrom(*gDatabase, file); });
     } catch (const TDbError& e) {
         ShowInfo(e.message());
         return;
@@ -178,10 +179,12 @@ void TFrmBackup::Restore() {
     // operator, and this window's own plan and folder, which its OK would otherwise write back.
     const bool operatorKept = ReloadAdminGlobals();
     SetSettings(TBackup::Load(*gDatabase));
-    ShowInfo(operatorKept ? QStringLiteral("恢复操作执行成功!")
-                          : QStringLiteral("恢复操作执行成功!\r\n恢复的数据库中没有当前操作员 %1, "
-                                           "请重新登陆.")
-                                .arg(gOperator->LoginId));
+    QString done = QStringLiteral("恢复操作执行成功!");
+    if (!operatorKept)
+        done += QStringLiteral("\r\n恢复的数据库中没有当前操作员 %1, 请重新登陆.").arg(gOperator->LoginId);
+    // The replaced database stays until the administrator removes it: a wrong file can be undone.
+    done += QStringLiteral("\r\n恢复前的数据库保存在 %1").arg(kept);
+    ShowInfo(done);
 }
 
 void ShowBackupSettings() {

@@ -18,7 +18,41 @@ TDBParameters fields(const TLink& l) {
             DBParam(QStringLiteral("lpParameters"), l.lpParameters), DBParam(QStringLiteral("Note"), l.Note)};
 }
 
+// The setting that lists the tools awaiting confirmation, as ",1,,2,".
+const int kHeldLinksSetting = 23;
+
+void storeHeld(TDatabase& db, const QString& text) {
+    db.UpdateOrInsert(
+        QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"),
+        QStringLiteral("insert into keyvalue(KeyId, Vstr) values (:KeyId, :Vstr)"),
+        {DBParam(QStringLiteral("KeyId"), kHeldLinksSetting), DBParam(QStringLiteral("Vstr"), text)});
+}
+
 }  // namespace
+
+void TLink::HoldAll(TDatabase& db) {
+    TDataSet ds;
+    db.Fetch(QStringLiteral("select Id from link order by Id"), {}, ds, false);
+    QString text;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        text += QStringLiteral(",%1,").arg(ds.Field(0)->AsInteger());
+    storeHeld(db, text);
+}
+
+QList<int> TLink::Held(TDatabase& db) {
+    const QString text = db.Value(QStringLiteral("select Vstr from keyvalue where KeyId=:KeyId"),
+                                  {DBParam(QStringLiteral("KeyId"), kHeldLinksSetting)})
+                             .toString();
+    QList<int> ids;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
+        ids << part.toInt();
+    return ids;
+}
+
+void TLink::ReleaseAll(TDatabase& db) {
+    db.ExecuteSql(QStringLiteral("delete from keyvalue where KeyId=:KeyId"),
+                  {DBParam(QStringLiteral("KeyId"), kHeldLinksSetting)});
+}
 
 bool TLink::Load(TDatabase& db, int id) {
     TDataSet ds;

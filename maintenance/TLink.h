@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "core/TRecordSet.h"
@@ -26,6 +27,12 @@ public:
     bool Insert(TDatabase& db);
     bool Update(TDatabase& db);
     bool Delete(TDatabase& db);
+    // Tools start programs, so those that came with a restored backup file wait, left out of the
+    // tools menu, until an administrator confirms them in the tools settings.
+    static void HoldAll(TDatabase& db);
+    static QList<int> Held(TDatabase& db);
+    static void ReleaseAll(TDatabase& db);
+
     // Opens the tool: a web address in the browser, a program started with its parameters, a
     // document with the desktop's program for it. False when it could not be started.
     bool Run() const;

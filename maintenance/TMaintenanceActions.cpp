@@ -28,9 +28,11 @@ std::vector<TMenuEntry> operatorTools() {
     if (!gDatabase || !gDatabase->Connected()) return entries;
     TLinkSet set;
     set.Open();
+    const QList<int> held = TLink::Held(*gDatabase);
     TDataSet* ds = set.DataSet();
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const int id = set.FieldByName(QStringLiteral("Id"))->AsInteger();
+        if (held.contains(id)) continue;
         entries.push_back(
             {set.FieldByName(QStringLiteral("Title"))->AsString(),
              set.FieldByName(QStringLiteral("Note"))->AsString(), [id] {

@@ -48,6 +48,27 @@ TToolsFrm::TToolsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
     resize(460, 320);
 }
 
+void TToolsFrm::ConfirmHeld() {
+    const QList<int> held = TLink::Held(*gDatabase);
+    if (held.isEmpty()) return;
+    QString listing;
+    for (int id : held) {
+        TLink link;
+        if (link.Load(*gDatabase, id))
+            listing += QStringLiteral("\r\n  %1: %2 %3").arg(link.Title, link.lpFile, link.lpParameters);
+    }
+    if (listing.isEmpty()) {
+        TLink::ReleaseAll(*gDatabase);
+        return;
+    }
+    // Starting unknown programs is not something to agree to by pressing Enter.
+    if (MessageBox(TMsgKind::Warning, TMsgButtons::YesNo,
+                   QStringLiteral("\r\n以下工具来自恢复的备份文件, 确认之前不会出现在工具菜单中:%1\r\n\r\n"
+                                  "这些工具会启动其中的程序. 是否启用它们?\t")
+                       .arg(listing)) == TMsgResult::Yes)
+        TLink::ReleaseAll(*gDatabase);
+}
+
 void TToolsFrm::Reload() {
     list_->clear();
     TLinkSet set;
@@ -95,5 +116,6 @@ void TToolsFrm::DeleteLink() {
 void ShowToolsSettings() {
     CheckRight(rtToolsMenu);
     TToolsFrm frm;
+    frm.ConfirmHeld();
     frm.exec();
 }

@@ -16,6 +16,8 @@ public:
     void NewLink();
     void Properties();
     void DeleteLink();
+    // Asks an administrator about the tools that came with a restored backup (default No).
+    void ConfirmHeld();
 
 protected:
     // The tool editor; true when it stored the tool.

@@ -8,6 +8,7 @@ QObject* makeToolsTests();
 QObject* makeExtrasTests();
 QObject* makeMigrationTests();
 QObject* makeWindowTests();
+QObject* makeRestoreTests();
 
 LBSYS_TEST_MAIN(makeBackupTests, makeClearingTests, makeToolsTests, makeExtrasTests, makeMigrationTests,
-                makeWindowTests)
+                makeWindowTests, makeRestoreTests)

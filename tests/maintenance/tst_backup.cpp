@@ -13,6 +13,7 @@
 #include "core/TSchema.h"
 #include "maintenance/TBackup.h"
 #include "maintenance/TFrmBackup.h"
+#include "maintenance/TLink.h"
 #include "tests/maintenance/MaintenanceFixtures.h"
 #include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
@@ -66,6 +67,9 @@ private slots:
         QVERIFY(maintfix::Snapshot(*gDatabase) != before);
 
         TBackup::RestoreFrom(*gDatabase, file);
+        // Its tool waits for an administrator; once confirmed, the data are those of the backup.
+        QCOMPARE(TLink::Held(*gDatabase), QList<int>{1});
+        TLink::ReleaseAll(*gDatabase);
         QCOMPARE(maintfix::Snapshot(*gDatabase), before);
         // The restored database works on: new tools are numbered after the restored ones.
         gDatabase->ExecuteSql(QStringLiteral(
@@ -95,6 +99,7 @@ private slots:
         }
         QVERIFY(maintfix::Snapshot(*gDatabase) != committed);
         TBackup::RestoreFrom(*gDatabase, file);
+        TLink::ReleaseAll(*gDatabase);
         // The copy holds the state before the other transaction, none of its half.
         QCOMPARE(maintfix::Snapshot(*gDatabase), committed);
     }
@@ -164,11 +169,13 @@ private slots:
             TBackup::BackupTo(*gDatabase, file);
             TDatabase copy;
             copy.Open(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file));
-            copy.ExecuteSql(QStringLiteral("create index ix_damaged on readers(Name)"));
+            // One of the system's own indexes, its entries made for another column.
+            copy.ExecuteSql(QStringLiteral("drop index ix_readers_code"));
+            copy.ExecuteSql(QStringLiteral("create index ix_readers_code on readers(Name)"));
             copy.ExecuteSql(QStringLiteral("pragma writable_schema=1"));
             copy.ExecuteSql(
-                QStringLiteral("update sqlite_master set sql='create index ix_damaged on readers(Code)' "
-                               "where name='ix_damaged'"));
+                QStringLiteral("update sqlite_master set sql='create index ix_readers_code on readers(Code)' "
+                               "where name='ix_readers_code'"));
             copy.SetConnected(false);
             QVERIFY(TBackup::CheckFile(*gDatabase, file).isEmpty());
         }
@@ -277,7 +284,9 @@ private slots:
         {
             TRecordingMessages boxes;
             window.Restore();
-            QCOMPARE(boxes.Texts().last(), QStringLiteral("\r\n恢复操作执行成功!\t"));
+            QVERIFY2(boxes.Texts().last().startsWith(
+                         QStringLiteral("\r\n恢复操作执行成功!\r\n恢复前的数据库保存在 ")),
+                     qPrintable(boxes.Texts().last()));
         }
         QCOMPARE(gCompany->CompanyName, QStringLiteral("甲城图书馆"));
         QCOMPARE(BookFineRate, 0.3);
