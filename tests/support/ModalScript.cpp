@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 #include <vector>
@@ -21,6 +22,9 @@ protected:
         if (event->type() != QEvent::Show) return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow() || dialog->windowModality() == Qt::NonModal) return false;
+        // A progress box asks nothing, and whether it shows at all depends on how long the work
+        // takes on this machine.
+        if (qobject_cast<QProgressDialog*>(dialog)) return false;
         ModalScript::Step step;
         if (gScripts.empty() || !gScripts.back()->TakeStep(dialog, &step)) {
             FailTest(QStringLiteral("modal dialog the test did not expect: \"%1\" (%2)")
