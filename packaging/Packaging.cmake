@@ -22,6 +22,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "澄谷图书管理系统 - library manage
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The build keeps its debug symbols (RelWithDebInfo, 30 times the program's size); the package
+# installs the program stripped.
+set(CPACK_STRIP_FILES ON)
 # Libraries the program links come from dpkg-shlibdeps; what it loads at run time is named here:
 # the SQL drivers, Qt's Chinese texts, a CJK font, and the server's dump tools for backups.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program, its tests and its benchmarks need.
-# Idempotent: apt-get skips what is already installed.
+# Idempotent: a machine that has them all runs no apt-get at all. Every name is a real package
+# (not a virtual one that apt resolves to another), so that dpkg finds it installed.
 set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-translations-l10n
-    libqt6sql6-sqlite libqt6sql6-psql libqt6svg6-dev
+    libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
     libsqlite3-dev libpq-dev
     libsodium-dev libzint-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
     postgresql postgresql-client
