@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -12,6 +11,7 @@
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
 #include "holdings/TzxLookupEdit.h"
+#include "holdings/TzxPhoto.h"
 #include "widgets/TGuard.h"
 
 namespace {
@@ -68,11 +68,9 @@ TDeskReaderPanel::TDeskReaderPanel(const QString& dateCaption, QWidget* dateWidg
         labels_.emplace_back(caption->text(), value);
     }
     auto* photoCaption = new QLabel(QStringLiteral("相  片"), this);
-    photo_ = new QLabel(this);
+    photo_ = new TzxPhoto(this);
     photo_->setObjectName(QStringLiteral("imgPhoto1"));
     photo_->setFixedSize(96, 120);
-    photo_->setFrameShape(QFrame::Box);
-    photo_->setAlignment(Qt::AlignCenter);
     photoCaption->setBuddy(photo_);
     grid->addWidget(photoCaption, 0, 4);
     grid->addWidget(photo_, 1, 4, 5, 1);
@@ -118,14 +116,7 @@ void TDeskReaderPanel::ShowReader(const RReader& r) {
         r.StateName, money(r.Deposit)};
     for (size_t i = 0; i < labels_.size(); ++i)
         labels_[i].second->setText(values[i]);
-    QPixmap picture;
-    const QVariant bytes =
-        gDatabase->Value(QStringLiteral("select Photo from readersphoto where ReaderId=:Id"),
-                         {DBParam(QStringLiteral("Id"), r.Id)});
-    if (!bytes.isNull() && picture.loadFromData(bytes.toByteArray()))
-        photo_->setPixmap(picture.scaled(photo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        photo_->clear();
+    photo_->ShowReaderPhoto(*gDatabase, r.Id);
     if (OnReader) OnReader(r);
 }
 
@@ -133,6 +124,7 @@ void TDeskReaderPanel::ClearReader() {
     edtReader1_->ClearRecord();
     for (auto& [caption, label] : labels_)
         label->clear();
+    photo_->Clear();
 }
 
 QString TDeskReaderPanel::Shown(const QString& caption) const {

@@ -8,6 +8,7 @@
 class QLabel;
 class QPushButton;
 class TzxLookupEdit;
+class TzxPhoto;
 
 // The reader area of the loan, return and renew desks: the date and the operator, the reader
 // code field (a typed or scanned code or pinyin initials and Enter, or the picker) and the
@@ -28,16 +29,17 @@ public:
     bool FindTyped();
     // Holds and shows the reader (after a look-up or a pick) and tells OnReader.
     void ShowReader(const RReader& r);
-    // Empties the field, drops the reader and clears the details (photo kept).
+    // Empties the field, drops the reader and clears the details and the photo.
     void ClearReader();
     // A label's text by its caption, for tests.
     QString Shown(const QString& caption) const;
+    TzxPhoto* PhotoBox() const { return photo_; }
 
     std::function<void(const RReader&)> OnReader;
 
 private:
     TzxLookupEdit* edtReader1_;
     QPushButton* button1_;
-    QLabel* photo_;
+    TzxPhoto* photo_;
     std::vector<std::pair<QString, QLabel*>> labels_;
 };

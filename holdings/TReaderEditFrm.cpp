@@ -1,5 +1,6 @@
 #include "holdings/TReaderEditFrm.h"
 
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,8 +9,13 @@
 #include <QVBoxLayout>
 
 #include "admin/TPickListSet.h"
+#include "core/TDatabase.h"
+#include "core/TMessages.h"
 #include "holdings/TDialogRows.h"
+#include "holdings/TPicapFrm.h"
 #include "holdings/TPinyin.h"
+#include "holdings/TReadersPhotoSet.h"
+#include "holdings/TzxPhoto.h"
 #include "holdings/TzxRecordComboBox.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxComboBox.h"
@@ -81,23 +87,31 @@ TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave sa
     loanall_ = readOnly(QStringLiteral("累计借书"), "edtLoanall", etInteger);
     loanover_ = readOnly(QStringLiteral("超期次数"), "edtLoanover", etInteger);
 
-    // The photo panel; taking and storing photos is not available yet.
+    // The photo panel: the stored photo, replaced from a file or the camera, or cleared; stored with
+    // the reader on "确定" when it changed.
     auto* photo = new QGroupBox(QStringLiteral("照   片"), this);
     auto* photoLayout = new QVBoxLayout(photo);
-    auto* picture = new QLabel(photo);
-    picture->setObjectName(QStringLiteral("imgPhoto"));
-    picture->setFixedSize(120, 150);
-    picture->setFrameShape(QFrame::StyledPanel);
-    photoLayout->addWidget(picture, 0, Qt::AlignHCenter);
+    photo_ = new TzxPhoto(photo);
+    photo_->setObjectName(QStringLiteral("imgPhoto"));
+    photo_->setFixedSize(120, 150);
+    photoLayout->addWidget(photo_, 0, Qt::AlignHCenter);
     auto* photoButtons = new QGridLayout;
-    const char* captions[4] = {"选择...", "清除", "照相...", "大图"};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[i]), photo);
+    auto button = [&](const char* caption, const char* name, int at) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), photo);
+        b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setEnabled(false);
-        photoButtons->addWidget(b, i / 2, i % 2);
-    }
+        photoButtons->addWidget(b, at / 2, at % 2);
+        return b;
+    };
+    QPushButton* choose = button("选择...", "btnChoosePhoto", 0);
+    QPushButton* clear = button("清除", "btnClearPhoto", 1);
+    QPushButton* camera = button("照相...", "btnCamera", 2);
+    QPushButton* large = button("大图", "btnLargePhoto", 3);
     photoLayout->addLayout(photoButtons);
+    GuardedConnect(choose, &QPushButton::clicked, this, [this](bool) { ChoosePhoto(); });
+    GuardedConnect(clear, &QPushButton::clicked, this, [this](bool) { ClearPhoto(); });
+    GuardedConnect(camera, &QPushButton::clicked, this, [this](bool) { TakePhoto(); });
+    GuardedConnect(large, &QPushButton::clicked, this, [this](bool) { photo_->ShowLarge(); });
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 3);
@@ -133,6 +147,7 @@ TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave sa
     loanall_->setText(QString::number(r.Loanall));
     loanover_->setText(QString::number(r.Loanover));
     notes_->setText(r.Notes);
+    photo_->ShowReaderPhoto(*gDatabase, r.Id);
 
     connect(name_, &QLineEdit::textEdited, this, &TReaderEditFrm::nameEdited);
     connect(ping_, &QLineEdit::textEdited, this,
@@ -177,10 +192,56 @@ RReader TReaderEditFrm::Record() const {
 
 void TReaderEditFrm::Confirm() {
     RReader r = Record();
-    if (!save_(r)) return;
-    // A second "确定" (after a failed photo store) updates this reader instead of adding another.
+    {
+        // The reader and a changed photo are stored together or not at all.
+        TTransaction transaction(*gDatabase);
+        if (!save_(r)) return;
+        if (photo_->Changed && !TReadersPhotoSet::SavePhoto(*gDatabase, r.Id, photo_->Photo())) {
+            MessageBox(TMsgKind::Error, TMsgButtons::Ok,
+                       QStringLiteral("\r\n保存照片失败, 读者资料没有保存.\t"));
+            return;
+        }
+        transaction.Commit();
+    }
+    // A second "确定" updates this reader instead of adding another.
     id_ = r.Id;
+    photo_->Changed = false;
     accept();
+}
+
+bool TReaderEditFrm::LoadPhotoFile(const QString& path) {
+    RReaderPhoto photo;
+    QString message;
+    if (!TReadersPhotoSet::FromFile(path, &photo, &message)) {
+        MessageBox(TMsgKind::Warning, TMsgButtons::Ok, QStringLiteral("\r\n") + message + u'\t');
+        return false;
+    }
+    photo_->SetPhoto(photo);
+    photo_->Changed = true;
+    return true;
+}
+
+void TReaderEditFrm::ChoosePhoto() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择照片"), QString(),
+                                                      QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp)"));
+    if (!path.isEmpty()) LoadPhotoFile(path);
+}
+
+void TReaderEditFrm::ClearPhoto() {
+    photo_->Clear();
+    photo_->Changed = true;
+}
+
+void TReaderEditFrm::TakePhoto() {
+    TPicapFrm::Take(this, [this](const QImage& frame) {
+        SetCameraPhoto(frame);
+        return true;
+    });
+}
+
+void TReaderEditFrm::SetCameraPhoto(const QImage& frame) {
+    photo_->SetPhoto(TReadersPhotoSet::FromImage(frame));
+    photo_->Changed = true;
 }
 
 bool TReaderEditFrm::Edit(const RReader& r, const holdingseditors::TReaderSave& save) {

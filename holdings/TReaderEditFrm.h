@@ -7,6 +7,8 @@ class QComboBox;
 class QPushButton;
 class TzxDateTimePicker;
 class TzxEdit;
+class QImage;
+class TzxPhoto;
 class TzxRecordComboBox;
 
 // The reader dialog "读者资料": the reader's editable fields, the read-only state, deposit and
@@ -29,6 +31,15 @@ public:
     TzxRecordComboBox* DeptBox() const { return dept_; }
     QPushButton* KindButton() const { return kindBtn_; }
     QPushButton* DeptButton() const { return deptBtn_; }
+
+    TzxPhoto* PhotoBox() const { return photo_; }
+    // The photo commands: a picture file (false, with a warning, when it cannot be used; the photo
+    // shown stays), the file dialog, clearing, the camera window and a frame taken with it.
+    bool LoadPhotoFile(const QString& path);
+    void ChoosePhoto();
+    void ClearPhoto();
+    void TakePhoto();
+    void SetCameraPhoto(const QImage& frame);
 
     static bool Edit(const RReader& r, const holdingseditors::TReaderSave& save);
 
@@ -55,4 +66,5 @@ private:
     TzxEdit* loanall_;
     TzxEdit* loanover_;
     TzxEdit* notes_;
+    TzxPhoto* photo_;
 };

@@ -6,6 +6,7 @@
 #include "core/TDatabase.h"
 #include "holdings/TKeyedSave.h"
 #include "holdings/TReaderWhere.h"
+#include "holdings/TReadersPhotoSet.h"
 
 namespace {
 
@@ -146,8 +147,7 @@ bool TReaderSet::Remove(int id, TDatabase& db) {
     std::optional<TTransaction> transaction;
     if (!db.InTransaction()) transaction.emplace(db);
     const bool removed = db.ExecuteSql(QStringLiteral("delete from readers where Id=:Id"), reader) == 1;
-    db.ExecuteSql(QStringLiteral("delete from readersphoto where ReaderId=:ReaderId"),
-                  {DBParam(QStringLiteral("ReaderId"), id)});
+    TReadersPhotoSet::DeletePhoto(db, id);
     if (transaction) transaction->Commit();
     return removed;
 }

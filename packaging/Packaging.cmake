@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # installs the program stripped.
 set(CPACK_STRIP_FILES ON)
 # Libraries the program links come from dpkg-shlibdeps; what it loads at run time is named here:
-# the SQL drivers, Qt's Chinese texts, a CJK font, and the server's dump tools for backups.
+# the SQL drivers, Qt's Chinese texts, a CJK font, the server's dump tools for backups, and the
+# multimedia elements the camera window's capture runs on.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, fonts-noto-cjk, postgresql-client, qt6-qpa-plugins, libqt6svg6")
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, fonts-noto-cjk, postgresql-client, qt6-qpa-plugins, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 include(CPack)

@@ -12,6 +12,7 @@ PACKAGES=(
     postgresql postgresql-client
     fonts-noto-cjk
     poppler-utils unzip xvfb xauth
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     dpkg-dev file
     unicode-data python3
 )

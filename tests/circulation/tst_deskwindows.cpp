@@ -20,8 +20,11 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TSearchKeys.h"
+#include "holdings/TReadersPhotoSet.h"
 #include "holdings/TzxLookupEdit.h"
+#include "holdings/TzxPhoto.h"
 #include "tests/circulation/CirculationFixture.h"
+#include "tests/support/ModalScript.h"
 #include "widgets/TzxComboBox.h"
 #include "widgets/TzxEdit.h"
 
@@ -273,6 +276,30 @@ private slots:
         f.messages.Clear();
         QVERIFY(!frm.RenewJournals());
         QCOMPARE(f.messages.Texts(), QStringList{"\r\n续借列表中没有期刊, 没有续借任何记录!\t"});
+    }
+
+    // The desk shows the served reader's photo, its large picture on a double-click, and clears
+    // it with the reader (after a renewal) or when the next reader has none.
+    void readerPhotoAtDesk() {
+        CirculationFixture f;
+        const int withPhoto = f.AddReader("R01", f.AddKind(10, 20));
+        f.AddReader("R02", f.AddKind(10, 20));
+        QImage face(60, 80, QImage::Format_RGB32);
+        face.fill(Qt::darkCyan);
+        QVERIFY(TReadersPhotoSet::SavePhoto(*gDatabase, withPhoto, TReadersPhotoSet::FromImage(face)));
+        const QDate today = QDate::currentDate();
+        f.AddLoan(withPhoto, f.AddBook("B1"), std::nullopt, today.addDays(-5), today.addDays(5));
+        TRenewEditFrm frm;
+        TzxPhoto* photo = frm.ReaderPanel()->PhotoBox();
+        scan(frm.ReaderPanel()->ReaderEdit(), "R02");
+        QVERIFY(!photo->HasPicture());
+        scan(frm.ReaderPanel()->ReaderEdit(), "R01");
+        QCOMPARE(photo->Picture().size(), QSize(60, 80));
+        testsupport::ModalScript script{testsupport::Accept()};
+        QTest::mouseDClick(photo, Qt::LeftButton);
+        QCOMPARE(script.shown, QStringList{"大图"});
+        QVERIFY(frm.RenewBooks());
+        QVERIFY(!photo->HasPicture());
     }
 };
 

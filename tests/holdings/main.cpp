@@ -9,8 +9,10 @@ QObject* makeHoldingWindowTests();
 QObject* makeIsbnTests();
 QObject* makeLabelTests();
 QObject* makePinyinTests();
+QObject* makeReaderPhotoTests();
 QObject* makeReaderSetTests();
 QObject* makeReaderWindowTests();
 
 LBSYS_TEST_MAIN(makeCatalogTests, makeCatalogWindowTests, makeHoldingSetTests, makeHoldingWindowTests,
-                makeIsbnTests, makeLabelTests, makePinyinTests, makeReaderSetTests, makeReaderWindowTests)
+                makeIsbnTests, makeLabelTests, makePinyinTests, makeReaderPhotoTests,
+                makeReaderSetTests, makeReaderWindowTests)
