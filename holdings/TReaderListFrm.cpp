@@ -2,13 +2,19 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "core/TDatabase.h"
+#include "core/TMessages.h"
 #include "grid/TDBGridcx.h"
 #include "holdings/TListToolBar.h"
+#include "holdings/TReaderCards.h"
 #include "holdings/TReaderList.h"
 #include "holdings/TReaderSearchFrm.h"
 #include "holdings/TReaderWhere.h"
@@ -25,6 +31,22 @@ TReaderListFrm::TReaderListFrm(QWidget* owner) : TWinFrm(owner), list_(new TRead
     grid_ = TDBGridcx::CreateInPanel(this, 1008, list_->DataSet(), panel);
     toolBar_ = CreateListToolBar(this, list_, grid_, QStringLiteral("导出到Excel文档"),
                                  QStringLiteral("导出到Html网页文件"));
+
+    // "打印读者证" beside "打印": the cards of the selected readers or of all listed.
+    auto* cardMenu = new QMenu(this);
+    GuardedConnect(cardMenu->addAction(QStringLiteral("选中的读者")), &QAction::triggered, this,
+                   [this](bool) { PrintCards(false); });
+    GuardedConnect(cardMenu->addAction(QStringLiteral("列出的全部读者")), &QAction::triggered, this,
+                   [this](bool) { PrintCards(true); });
+    auto* cardBtn = new QToolButton(toolBar_);
+    cardBtn->setObjectName(QStringLiteral("btnPrintCards"));
+    cardBtn->setText(QStringLiteral("打印读者证"));
+    cardBtn->setPopupMode(QToolButton::InstantPopup);
+    cardBtn->setMenu(cardMenu);
+    QAction* before = nullptr;
+    for (QAction* a : toolBar_->actions())
+        if (a->text() == QStringLiteral("排序")) before = a;
+    toolBar_->insertWidget(before, cardBtn);
 
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(6, 4, 6, 4);
@@ -63,6 +85,21 @@ void TReaderListFrm::SearchKeyword() {
     list_->Where()->Reset();
     list_->Where()->Set(QStringLiteral("Keyword"), keyword_->text());
     list_->Search();
+}
+
+void TReaderListFrm::PrintCards(bool all) {
+    QList<int> rows;
+    if (!all) {
+        for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
+            rows << index.row();
+        if (rows.isEmpty() && grid_->currentIndex().isValid()) rows << grid_->currentIndex().row();
+        if (rows.isEmpty()) {
+            ShowInfo(QStringLiteral("请先选中要打印读者证的读者"));
+            return;
+        }
+        std::sort(rows.begin(), rows.end());
+    }
+    PrintReaderCards(*gDatabase, readercards::FromRows(list_->DataSet(), rows));
 }
 
 void TReaderListFrm::SearchAdvanced() {

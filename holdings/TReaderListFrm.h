@@ -26,6 +26,10 @@ public:
     // "高级...": the advanced search; searches when it closes with OK.
     void SearchAdvanced();
 
+    // "打印读者证": the cards of the selected readers (the current one when none is selected), or of
+    // every reader listed.
+    void PrintCards(bool all);
+
     static TReaderListFrm* Open();
 
 private:

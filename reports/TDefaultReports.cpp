@@ -5,6 +5,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "reports/engine/TCardLayout.h"
 #include "reports/engine/TLabelLayout.h"
 #include "reports/engine/TNoticeLayout.h"
 
@@ -17,13 +18,14 @@ QList<int> Groups() {
         groups << g;
     for (int g = 1015; g <= 1040; ++g)
         groups << g;
-    groups << kItemLabelGroup << kOverdueNoticeGroup;
+    groups << kItemLabelGroup << kOverdueNoticeGroup << kReaderCardGroup;
     return groups;
 }
 
 QByteArray DefaultDocument(int group) {
     if (group == kItemLabelGroup) return rpt::TLabelLayout::Generate().ToJson();
     if (group == kOverdueNoticeGroup) return rpt::TNoticeLayout::Generate().ToJson();
+    if (group == kReaderCardGroup) return rpt::TCardLayout::Generate().ToJson();
     return {};
 }
 

@@ -12,11 +12,13 @@ namespace TDefaultReports {
 inline constexpr int kItemLabelGroup = 1041;
 // The group of the overdue notices, letters to readers.
 inline constexpr int kOverdueNoticeGroup = 1042;
+// The group of the reader cards, printed from the reader list.
+inline constexpr int kReaderCardGroup = 1043;
 
 // Every report group a printing window uses.
 QList<int> Groups();
 // The document a group's default layout starts with: the label sheet for the label group, the
-// letter for the notice group, empty
+// letter for the notice group, the card sheet for the card group, empty
 // (the generated table of the printed columns) for the others.
 QByteArray DefaultDocument(int group);
 // The groups that have no layout "默认样式" yet (one query).

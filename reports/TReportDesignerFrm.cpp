@@ -346,9 +346,17 @@ public:
             form_->addRow(new QLabel(TReportDocument::BandKindCaption(band.kind)));
             addNumber(QStringLiteral("高度"), band.height, 0, kMaxBandMm,
                       [b](TReportDocument& d, double v) { d.bands[b].height = v; });
-            if (band.kind == BandKind::Data)
+            if (band.kind == BandKind::Data) {
                 addText(QStringLiteral("数据源"), band.source,
                         [b](TReportDocument& d, const QString& v) { d.bands[b].source = v; });
+                // Cards and labels: rows side by side, with cutting marks in the margins.
+                addNumber(QStringLiteral("列数"), band.columns, 1, kMaxColumns,
+                          [b](TReportDocument& d, double v) { d.bands[b].columns = qRound(v); });
+                addNumber(QStringLiteral("列宽 (0 平分)"), band.columnWidth, 0, kMaxBandMm,
+                          [b](TReportDocument& d, double v) { d.bands[b].columnWidth = v; });
+                addCheck(QStringLiteral("裁切线"), band.cutMarks,
+                         [b](TReportDocument& d, bool v) { d.bands[b].cutMarks = v; });
+            }
             if (band.kind == BandKind::GroupHeader)
                 addText(QStringLiteral("分组条件"), band.condition,
                         [b](TReportDocument& d, const QString& v) { d.bands[b].condition = v; });
@@ -444,6 +452,8 @@ public:
                 edit([&](TReportDocument& d) { obj(d).image = bytes; });
             });
             form_->addRow(QStringLiteral("图片"), load);
+            addText(QStringLiteral("图片字段"), o.text,
+                    [obj](TReportDocument& d, const QString& v) { obj(d).text = v; });
         }
     }
 

@@ -11,7 +11,7 @@ PACKAGES=(
     libsodium-dev libzint-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
     postgresql postgresql-client
     fonts-noto-cjk
-    poppler-utils unzip xvfb xauth
+    poppler-utils zbar-tools unzip xvfb xauth
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     dpkg-dev file
     unicode-data python3

@@ -21,6 +21,8 @@ struct TDrawOp {
     // Text of a row split over pages: where this part's lines go (the rect keeps the cell's
     // borders and fill for the part of the row on this page); empty: the text fills rect.
     QRectF textRect;
+    // Image objects bound to a field: the picture bytes of the row; empty: the embedded image.
+    QByteArray image;
 };
 
 struct TPreparedPage {

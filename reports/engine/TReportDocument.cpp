@@ -164,6 +164,9 @@ QByteArray TReportDocument::ToJson() const {
         jb["height"] = b.height;
         if (b.kind == BandKind::Data && b.source != QLatin1String("d0")) jb["source"] = b.source;
         if (!b.condition.isEmpty()) jb["condition"] = b.condition;
+        if (b.columns != 1) jb["columns"] = b.columns;
+        if (b.columnWidth != 0) jb["columnWidth"] = b.columnWidth;
+        if (b.cutMarks) jb["cutMarks"] = true;
         QJsonArray objects;
         for (const TReportObject& o : b.objects)
             objects.append(objectJson(o));
@@ -243,6 +246,13 @@ bool TReportDocument::FromJson(const QByteArray& bytes, QString* error) {
         }
         b.source = jb["source"].toString(QStringLiteral("d0"));
         b.condition = jb["condition"].toString();
+        b.columns = jb["columns"].toInt(1);
+        b.columnWidth = jb["columnWidth"].toDouble(0);
+        b.cutMarks = jb["cutMarks"].toBool();
+        if (b.columns < 1 || b.columns > kMaxColumns || !within(b.columnWidth, 0, kMaxBandMm)) {
+            *error = QStringLiteral("栏的列数或列宽超出范围 (列数 1 到 %1)").arg(kMaxColumns);
+            return false;
+        }
         for (const QJsonValue& vo : jb["objects"].toArray()) {
             TReportObject o;
             if (!readObject(vo.toObject(), &o, error)) return false;

@@ -19,6 +19,7 @@ inline constexpr double kMinPaperMm = 20;
 inline constexpr double kMaxBandMm = 1200;
 inline constexpr double kMaxObjectMm = 1200;
 inline constexpr double kMaxFontPt = 400;
+inline constexpr int kMaxColumns = 20;
 
 enum class BandKind { ReportTitle, PageHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
 enum class ObjectKind { Text, Line, Rect, Image, Barcode };
@@ -31,7 +32,9 @@ struct TReportObject {
     ObjectKind kind = ObjectKind::Text;
     // Position inside its band.
     QRectF rect;
-    // Text: literal text with [expressions]; barcode: the data, also with [expressions].
+    // Text: literal text with [expressions]; barcode: the data, also with [expressions]; image: a
+    // field holding picture bytes ("[d0.Photo]"), shown instead of the embedded image when the
+    // field has a picture.
     QString text;
     // Empty: the page's default font family.
     QString fontFamily;
@@ -61,6 +64,12 @@ struct TReportBand {
     double height = 8;
     QString source = QStringLiteral("d0");  // data band: the data source
     QString condition;                      // group header: the break expression
+    // Data band: rows side by side in this many columns (cards, labels), each columnWidth wide
+    // (0: the printable width shared out); cutMarks draws cutting marks in the margins at the
+    // edges of the rows and columns.
+    int columns = 1;
+    double columnWidth = 0;
+    bool cutMarks = false;
     QList<TReportObject> objects;
 
     bool operator==(const TReportBand&) const = default;

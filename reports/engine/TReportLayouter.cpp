@@ -73,7 +73,23 @@ struct PlacedOp {
     const TReportObject* object;
     QRectF rect;  // relative to the band's top-left
     QString text;
+    QByteArray image;  // an image object's picture from its field
 };
+
+// The cutting marks of a multi-column band: short lines in the margins, a little apart from the
+// cards, along every edge between them.
+constexpr double kCutGapMm = 1.0;
+constexpr double kCutLengthMm = 5.0;
+
+const TReportObject& cutMarkLine() {
+    static const TReportObject line = [] {
+        TReportObject o;
+        o.kind = ObjectKind::Line;
+        o.borderWidth = 0.15;
+        return o;
+    }();
+    return line;
+}
 
 // Thrown to give up a layout that cannot be printed; the message goes to the operator.
 struct LayoutStop {
@@ -199,6 +215,9 @@ private:
     void startPage();
     void finishPage();
     void placeBand(const TReportBand& band);
+    void placeColumn(const TReportBand& band);
+    void endColumns();
+    void emitCutMarks();
     void placeFixed(const TReportBand& band);
     void splitBand(const std::vector<PlacedOp>& ops, double height);
     double cutAbove(const std::vector<PlacedOp>& ops, const std::vector<std::vector<TextLine>>& lines,
@@ -206,7 +225,7 @@ private:
     void emitPart(const std::vector<PlacedOp>& ops, const std::vector<std::vector<TextLine>>& lines,
                   double from, double to, double height);
     void evaluateBand(const TReportBand& band, std::vector<PlacedOp>* ops, double* height);
-    void emitOps(const std::vector<PlacedOp>& ops, double top, const QRectF& clip);
+    void emitOps(const std::vector<PlacedOp>& ops, double top, const QRectF& clip, double left = 0);
     void checkBarcode(const TReportBand& band, const TReportObject& o, const QString& text);
     int fieldIndex(TDataSet* ds, const QString& name) const;
 
@@ -231,6 +250,12 @@ private:
     bool inPage_ = false;
     bool pageHasBody_ = false;
     double y_ = 0;
+    // A multi-column band: the next column of the row being filled and the row's height so far;
+    // the cutting marks of the page: the edges of its cells and the block they fill.
+    int column_ = 0;
+    double rowHeight_ = 0;
+    QList<double> cutXs_, cutYs_;
+    QRectF cutBlock_;
     QDateTime now_ = QDateTime::currentDateTime();
 };
 
@@ -277,7 +302,8 @@ void Layouter::prepareObjects() {
     for (const TReportBand& band : doc_->bands) {
         for (const TReportObject& o : band.objects) {
             ObjectInfo info;
-            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
+            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode ||
+                (o.kind == ObjectKind::Image && !o.text.isEmpty())) {
                 info.text = std::make_unique<TTextTemplate>(o.text);
                 const auto m = simple.match(o.text);
                 if (m.hasMatch() && o.format.isEmpty()) {
@@ -374,8 +400,17 @@ void Layouter::evaluateBand(const TReportBand& band, std::vector<PlacedOp>* ops,
     ops->reserve(size_t(band.objects.size()));
     for (const TReportObject& o : band.objects) {
         const ObjectInfo& info = objects_.at(&o);
-        PlacedOp op{&o, o.rect, QString()};
-        if (info.text) {
+        PlacedOp op{&o, o.rect, QString(), QByteArray()};
+        if (o.kind == ObjectKind::Image) {
+            // Only a plain field reference gives picture bytes.
+            if (info.simpleField) {
+                TDataSet* ds = data_.Source(info.source);
+                const int column = ds && ds->Active() ? fieldIndex(ds, info.field) : -1;
+                int row = (ds == dataSet_ && dataRow_ >= 0) ? dataRow_ : (ds ? ds->RecNo() : -1);
+                if (row < 0 && ds && column >= 0 && ds->RecordCount() > 0) row = 0;
+                if (column >= 0 && row >= 0) op.image = ds->CellValue(row, column).toByteArray();
+            }
+        } else if (info.text) {
             if (info.simpleField) {
                 TDataSet* ds = data_.Source(info.source);
                 const int column = ds && ds->Active() ? fieldIndex(ds, info.field) : -1;
@@ -406,13 +441,14 @@ void Layouter::evaluateBand(const TReportBand& band, std::vector<PlacedOp>* ops,
     *height = h;
 }
 
-void Layouter::emitOps(const std::vector<PlacedOp>& ops, double top, const QRectF& clip) {
+void Layouter::emitOps(const std::vector<PlacedOp>& ops, double top, const QRectF& clip, double left) {
     auto& page = out_.pages.back().ops;
     for (const PlacedOp& op : ops) {
         TDrawOp d;
         d.object = op.object;
-        d.rect = op.rect.translated(page_->marginLeft, top);
+        d.rect = op.rect.translated(page_->marginLeft + left, top);
         d.text = op.text;
+        d.image = op.image;
         d.clip = clip;
         if (!clip.isEmpty() && !d.rect.intersects(clip) && d.rect.height() > 0) continue;
         page.push_back(std::move(d));
@@ -465,6 +501,8 @@ void Layouter::placeFixed(const TReportBand& band) {
 
 void Layouter::finishPage() {
     if (!inPage_) return;
+    endColumns();
+    emitCutMarks();
     double top = pageBottom();
     std::vector<PlacedOp> ops;
     for (const TReportBand* b : pageFooters_) {
@@ -478,6 +516,11 @@ void Layouter::finishPage() {
 }
 
 void Layouter::placeBand(const TReportBand& band) {
+    if (band.kind == BandKind::Data && band.columns > 1) {
+        placeColumn(band);
+        return;
+    }
+    endColumns();
     if (!inPage_) startPage();
     std::vector<PlacedOp> ops;
     double h;
@@ -493,6 +536,73 @@ void Layouter::placeBand(const TReportBand& band) {
         return;
     }
     splitBand(ops, h);
+}
+
+// A row of a multi-column band goes beside the one before until the columns are full; a cell that
+// no longer fits under the rows above starts a new page.
+void Layouter::placeColumn(const TReportBand& band) {
+    if (!inPage_) startPage();
+    std::vector<PlacedOp> ops;
+    double h;
+    evaluateBand(band, &ops, &h);
+    if (column_ > 0 && y_ + h > pageBottom() + kEps) endColumns();
+    if (column_ == 0 && y_ + h > pageBottom() + kEps && pageHasBody_) {
+        finishPage();
+        startPage();
+    }
+    if (y_ + h > pageBottom() + kEps) {
+        // Taller than a page: continued on the next pages like any band, alone in its row.
+        splitBand(ops, h);
+        return;
+    }
+    const double width = band.columnWidth > 0 ? band.columnWidth : page_->PrintableWidth() / band.columns;
+    const double left = column_ * width;
+    emitOps(ops, y_, QRectF(), left);
+    if (band.cutMarks) {
+        const double x = page_->marginLeft + left;
+        for (double edge : {x, x + width})
+            if (!cutXs_.contains(edge)) cutXs_ << edge;
+        for (double edge : {y_, y_ + h})
+            if (!cutYs_.contains(edge)) cutYs_ << edge;
+        cutBlock_ |= QRectF(page_->marginLeft, y_, band.columns * width, h);
+    }
+    rowHeight_ = qMax(rowHeight_, h);
+    pageHasBody_ = true;
+    if (++column_ >= band.columns) endColumns();
+}
+
+void Layouter::endColumns() {
+    if (column_ == 0) return;
+    y_ += rowHeight_;
+    column_ = 0;
+    rowHeight_ = 0;
+}
+
+// Marks above and below the cells at every vertical edge, left and right of the block at every
+// horizontal edge, each kept inside the paper.
+void Layouter::emitCutMarks() {
+    if (cutXs_.isEmpty()) return;
+    auto& page = out_.pages.back().ops;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        if (x2 - x1 < kEps && y2 - y1 < kEps) return;
+        TDrawOp d;
+        d.object = &cutMarkLine();
+        d.rect = QRectF(x1, y1, x2 - x1, y2 - y1);
+        page.push_back(std::move(d));
+    };
+    const double w = page_->PageWidth(), h = page_->PageHeight();
+    const QRectF& b = cutBlock_;
+    for (double x : cutXs_) {
+        line(x, qMax(0.0, b.top() - kCutGapMm - kCutLengthMm), x, qMax(0.0, b.top() - kCutGapMm));
+        line(x, qMin(h, b.bottom() + kCutGapMm), x, qMin(h, b.bottom() + kCutGapMm + kCutLengthMm));
+    }
+    for (double y : cutYs_) {
+        line(qMax(0.0, b.left() - kCutGapMm - kCutLengthMm), y, qMax(0.0, b.left() - kCutGapMm), y);
+        line(qMin(w, b.right() + kCutGapMm), y, qMin(w, b.right() + kCutGapMm + kCutLengthMm), y);
+    }
+    cutXs_.clear();
+    cutYs_.clear();
+    cutBlock_ = QRectF();
 }
 
 // A band taller than the room a fresh page has continues on the next pages. Cells move on together:
@@ -613,6 +723,7 @@ void Layouter::emitPart(const std::vector<PlacedOp>& ops, const std::vector<std:
             continue;
         d.rect = place(r);
         d.text = op.text;
+        d.image = op.image;
         if (!flat && (r.top() < from - kEps || r.bottom() > to + kEps)) d.clip = clip;
         page.push_back(std::move(d));
     }
@@ -724,7 +835,9 @@ QList<TLayoutProblem> TReportLayouter::Check(const TReportDocument& document, co
         }
         for (int i = 0; i < band.objects.size(); ++i) {
             const TReportObject& o = band.objects[i];
-            if (o.kind != ObjectKind::Text && o.kind != ObjectKind::Barcode) continue;
+            if (o.kind != ObjectKind::Text && o.kind != ObjectKind::Barcode &&
+                (o.kind != ObjectKind::Image || o.text.isEmpty()))
+                continue;
             const TTextTemplate text(o.text);
             QStringList why;
             const QString error = text.Error();

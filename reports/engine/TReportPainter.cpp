@@ -194,7 +194,7 @@ void TReportPainter::PaintPage(QPainter& p, const TPreparedReport& report, int p
                 break;
             case ObjectKind::Image: {
                 QImage image;
-                if (image.loadFromData(o.image)) {
+                if (image.loadFromData(op.image.isEmpty() ? o.image : op.image)) {
                     const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                     p.drawImage(QRectF(r.x() + (r.width() - size.width()) / 2,
                                        r.y() + (r.height() - size.height()) / 2, size.width(), size.height()),

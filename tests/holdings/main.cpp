@@ -9,10 +9,11 @@ QObject* makeHoldingWindowTests();
 QObject* makeIsbnTests();
 QObject* makeLabelTests();
 QObject* makePinyinTests();
+QObject* makeReaderCardTests();
 QObject* makeReaderPhotoTests();
 QObject* makeReaderSetTests();
 QObject* makeReaderWindowTests();
 
 LBSYS_TEST_MAIN(makeCatalogTests, makeCatalogWindowTests, makeHoldingSetTests, makeHoldingWindowTests,
-                makeIsbnTests, makeLabelTests, makePinyinTests, makeReaderPhotoTests,
+                makeIsbnTests, makeLabelTests, makePinyinTests, makeReaderCardTests, makeReaderPhotoTests,
                 makeReaderSetTests, makeReaderWindowTests)

@@ -380,7 +380,9 @@ private slots:
 
         auto* readers = new TReaderListFrm;
         QCOMPARE(readers->Grid()->Tag(), 1008);
-        QCOMPARE(toolCaptions(readers->ToolBar()), tools);
+        QStringList readerTools = tools;
+        readerTools.insert(readerTools.indexOf("排序"), "打印读者证");
+        QCOMPARE(toolCaptions(readers->ToolBar()), readerTools);
         QCOMPARE(readers->List()->DataSet()->RecordCount(), 2);
         readers->KeywordEdit()->setText("研究");
         readers->SearchKeyword();

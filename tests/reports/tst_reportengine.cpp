@@ -253,6 +253,46 @@ private slots:
         QCOMPARE(r.PageTexts(r.PageCount() - 1).filter("SUM ").value(0), QStringLiteral("SUM 7425 100"));
     }
 
+    // Rows side by side in three columns, five rows to a page, the summary under the last row;
+    // cutting marks only in the margins, at every edge of the cells on the page.
+    void multiColumnRowsWithCutMarks() {
+        auto ds = LoanList(25);
+        TReportDocument doc;
+        TReportBand cards = band(BandKind::Data, 50, {text(0, 0, 60, 10, "CARD [d0.Code]")});
+        cards.columns = 3;
+        cards.columnWidth = 60;
+        cards.cutMarks = true;
+        doc.bands << cards << band(BandKind::Summary, 8, {text(0, 0, 100, 8, "END")});
+        TReportDocument back;
+        QVERIFY(back.FromJson(doc.ToJson()));
+        QCOMPARE(back, doc);
+        const TPreparedReport r = TReportLayouter::Prepare(back, dataOf(ds.get()));
+        QCOMPARE(r.PageCount(), 2);
+        for (int p = 0; p < 2; ++p) {
+            const auto placed = opsStarting(r, p, "CARD");
+            QCOMPARE(placed.size(), p == 0 ? 15 : 10);
+            for (int i = 0; i < placed.size(); ++i) {
+                QCOMPARE(placed[i].text, QStringLiteral("CARD B%1").arg(p * 15 + i, 4, 10, QLatin1Char('0')));
+                QCOMPARE(placed[i].rect.topLeft(), QPointF(10 + (i % 3) * 60, 10 + (i / 3) * 50));
+            }
+            int vertical = 0, horizontal = 0;
+            for (const TDrawOp& op : r.pages[size_t(p)].ops) {
+                if (op.object->kind != ObjectKind::Line) continue;
+                const QRectF& m = op.rect;
+                if (m.width() == 0) {
+                    ++vertical;
+                    QVERIFY(m.bottom() <= 9 + 1e-6 || m.top() >= 10 + (p == 0 ? 250 : 200) + 1 - 1e-6);
+                } else {
+                    ++horizontal;
+                    QVERIFY(m.right() <= 9 + 1e-6 || m.left() >= 191 - 1e-6);
+                }
+            }
+            QCOMPARE(vertical, 2 * 4);
+            QCOMPARE(horizontal, 2 * (p == 0 ? 6 : 5));
+        }
+        QCOMPARE(opsStarting(r, 1, "END").value(0).rect.top(), 10 + 4 * 50.0);
+    }
+
     // A long text grows its row; the cells that stretch keep the row's lines; the next row follows.
     void growingRowStretchesItsCells() {
         auto ds = LoanList(3);
