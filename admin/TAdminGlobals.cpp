@@ -21,11 +21,8 @@ void FreeAdminGlobals() {
 }
 
 bool ReloadAdminGlobals() {
-    if (gKeyValue2) {
-        // The settings' rows are read again at the next look-up.
-        gKeyValue2->Close();
-        LoadFineRates();
-    }
+    // The settings' rows are read again at the next look-up.
+    if (gKeyValue2) gKeyValue2->Close();
     if (gCompany) gCompany->LoadCompany();
     // Pick lists are read from the database at each use and keep nothing.
     if (!gOperator || gOperator->LoginId.isEmpty()) return true;

@@ -4,13 +4,13 @@
 #include "core/TDbError.h"
 
 TKeyValue2* gKeyValue2 = nullptr;
-double BookFineRate = 0.5;
-double JourFineRate = 0.8;
 
-void LoadFineRates() {
-    BookFineRate = gKeyValue2->GetFloat(TKeyValue2::kBookFineRate);
-    JourFineRate = gKeyValue2->GetFloat(TKeyValue2::kJourFineRate);
-}
+namespace {
+
+// Creates the setting's row unless it exists: two workstations creating it at once both succeed.
+const char* const kInsertMissing = "insert into keyvalue(KeyId) values (:KeyId) on conflict do nothing";
+
+}  // namespace
 
 TKeyValue2::TKeyValue2(QObject* owner) : TRecordSet(owner) {
     AddField(TFieldKind::Integer, QStringLiteral("KeyId"));
@@ -23,7 +23,11 @@ TKeyValue2::TKeyValue2(QObject* owner) : TRecordSet(owner) {
 TKeyValue2::~TKeyValue2() = default;
 
 bool TKeyValue2::locate(int number) {
-    if (!DataSet()->Active()) OpenSql(QStringLiteral("select * from keyvalue"));
+    if (DataSet()->Active() && read_.isValid() && read_.elapsed() >= MaxAgeMs) Close();
+    if (!DataSet()->Active()) {
+        OpenSql(QStringLiteral("select * from keyvalue"));
+        read_.start();
+    }
     // A failed open has shown its message; asking the closed set stops the caller.
     DataSet()->RecordCount();
     return DataSet()->Locate(QStringLiteral("KeyId"), number);
@@ -32,7 +36,7 @@ bool TKeyValue2::locate(int number) {
 void TKeyValue2::Seek(int number) {
     if (locate(number)) return;
     Close();
-    Database().ExecuteSqlCommand(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"),
+    Database().ExecuteSqlCommand(QString::fromLatin1(kInsertMissing),
                                  {DBParam(QStringLiteral("KeyId"), number)});
     // The row was just inserted, so the reopened table holds it; anything else is a broken table
     // and must not loop.
@@ -70,11 +74,12 @@ bool TKeyValue2::WriteSetting(int number, const QString& text, int integer, doub
         DBParam(QStringLiteral("Vstr"), text), DBParam(QStringLiteral("Vint"), integer),
         DBParam(QStringLiteral("Vfloat"), value), DBParam(QStringLiteral("Vbool"), flag),
         DBParam(QStringLiteral("KeyId"), number)};
-    const qint64 rows = Database().UpdateOrInsert(
+    // The row is made sure of first, so that the update cannot miss it even when another
+    // workstation creates it meanwhile.
+    Database().ExecuteSql(QString::fromLatin1(kInsertMissing), {DBParam(QStringLiteral("KeyId"), number)});
+    const qint64 rows = Database().ExecuteSql(
         QStringLiteral(
             "update keyvalue set Vstr=:Vstr, Vint=:Vint, Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
-        QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)"
-                       "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
         params);
     if (rows != 1) return false;
     // Mirror the stored values in the setting's own local row (which need not be the current one

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include "core/TRecordSet.h"
 
 // The numbered system settings of table keyvalue: one row per number, each row able to hold a
-// text, an integer, a float and a boolean. The whole table is read once and kept in the local rows;
-// reads look settings up there, writes go to the database and are mirrored locally.
+// text, an integer, a float and a boolean. The table is kept in the local rows and read again
+// when they are older than MaxAgeMs, so that a setting saved at another workstation applies here
+// within that time; writes go to the database and are mirrored locally. Read every setting when
+// it is used, never into a copy of one's own.
 class TKeyValue2 : public TRecordSet {
     Q_OBJECT
     Q_PROPERTY(bool FeedbackPrompt READ FeedbackPrompt WRITE SetFeedbackPrompt)
@@ -24,7 +27,11 @@ public:
     explicit TKeyValue2(QObject* owner = nullptr);
     ~TKeyValue2() override;
 
-    // Makes the local row of the setting current, creating the stored row when it is missing.
+    // How long the local rows are trusted before the table is read again.
+    int MaxAgeMs = 30000;
+
+    // Makes the local row of the setting current, creating the stored row when it is missing
+    // (another workstation may create it at the same moment: the one that comes second keeps it).
     void Seek(int number);
     double GetFloat(int number);
     bool GetBool(int number);
@@ -44,12 +51,7 @@ public:
 
 private:
     bool locate(int number);
+    QElapsedTimer read_;
 };
 
 extern TKeyValue2* gKeyValue2;
-
-// Overdue fines per day in yuan, read by the return and the loan queries. 0.5 and 0.8 until
-// LoadFineRates copies settings 0 and 1 into them at start-up; the settings window keeps them current.
-extern double BookFineRate;
-extern double JourFineRate;
-void LoadFineRates();

@@ -69,7 +69,10 @@ int Tmall::Run(const QStringList& arguments) {
 }
 
 void Tmall::LoadSharedValues() {
-    LoadFineRates();
+    // The fine rates are read where they are used; reading them once here creates their rows in
+    // a new library.
+    gKeyValue2->Seek(TKeyValue2::kBookFineRate);
+    gKeyValue2->Seek(TKeyValue2::kJourFineRate);
     gCompany->LoadCompany();
     // Every list that prints has its "默认样式" layout; added where missing, so safe at each start.
     TDefaultReports::EnsureDefaultReports();

@@ -38,12 +38,6 @@ StoredRow stored(int key) {
 class SettingsTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        // Nothing has loaded the rates yet: the values the program starts with.
-        QCOMPARE(BookFineRate, 0.5);
-        QCOMPARE(JourFineRate, 0.8);
-    }
-
     void firstReadCreatesMissingRows() {
         TestDatabase db;
         TKeyValue2 settings;
@@ -100,20 +94,25 @@ private slots:
         QCOMPARE(stored(5).rows, 1);
     }
 
-    void fineRatesFollowTheTable() {
+    // A second workstation: its first read creates a row the first one created meanwhile without
+    // failing, and a value saved at the other workstation is read once the local rows are older
+    // than their age limit (not before).
+    void anotherWorkstationsChangeIsPickedUp() {
         TestDatabase db;
-        TKeyValue2 settings;
-        gKeyValue2 = &settings;
-        LoadFineRates();
-        // An empty table gives 0, and the rows now exist.
-        QCOMPARE(BookFineRate, 0.0);
-        QCOMPARE(JourFineRate, 0.0);
-        QVERIFY(settings.SetFloat(0, 0.5));
-        QVERIFY(settings.SetFloat(1, 0.8));
-        LoadFineRates();
-        QCOMPARE(BookFineRate, 0.5);
-        QCOMPARE(JourFineRate, 0.8);
-        gKeyValue2 = nullptr;
+        TKeyValue2 first, second;
+        QCOMPARE(second.GetFloat(3), 0.0);  // second's rows are read, without row 4
+        QCOMPARE(first.GetFloat(4), 0.0);   // first creates row 4
+        QCOMPARE(second.GetFloat(4), 0.0);  // its own insert finds the row there: no failure
+        QCOMPARE(stored(4).rows, 1);
+        QVERIFY(first.SetFloat(0, 0.7));
+        QVERIFY(first.WriteSetting(6, QString(), 0, 1.5, false));
+        QCOMPARE(second.GetFloat(0), 0.0);  // still within the age limit
+        second.MaxAgeMs = 0;
+        QCOMPARE(second.GetFloat(0), 0.7);
+        QCOMPARE(second.GetFloat(6), 1.5);
+        QVERIFY(second.WriteSetting(6, QString(), 0, 2.5, false));  // a row it had not seen
+        QCOMPARE(stored(6).vfloat, 2.5);
+        QCOMPARE(stored(6).rows, 1);
     }
 };
 

@@ -85,8 +85,6 @@ HeldValues::HeldValues() {
 HeldValues::~HeldValues() {
     gKeyValue2 = nullptr;
     gCompany = nullptr;
-    BookFineRate = book;
-    JourFineRate = journal;
 }
 
 void HeldValues::Store(const QString& companyName, double bookRate) {
@@ -94,7 +92,6 @@ void HeldValues::Store(const QString& companyName, double bookRate) {
     gCompany->SaveCompany();
     gCompany->LoadCompany();
     gKeyValue2->SetFloat(TKeyValue2::kBookFineRate, bookRate);
-    LoadFineRates();
 }
 
 }  // namespace maintfix

@@ -17,11 +17,10 @@ QStringList Snapshot(TDatabase& db);
 // with its fine, a photo, a tool and a report layout, with counters that agree with the loans.
 void SmallLibrary(TDatabase& db);
 
-// The process-wide settings, company and fine rates for one test, put back after.
+// The process-wide settings and company for one test, put back after.
 struct HeldValues {
     TKeyValue2 settings;
     TCompany company;
-    double book = BookFineRate, journal = JourFineRate;
     HeldValues();
     ~HeldValues();
     // Stores the company name and the book fine rate and reads them back as the program holds them.

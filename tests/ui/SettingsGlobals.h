@@ -6,14 +6,13 @@
 #include "admin/TPickListSet.h"
 #include "tests/support/TestScopes.h"
 
-// The process-wide objects the windows use, for one test; the overdue rates are put back after.
+// The process-wide objects the windows use, for one test.
 struct Globals {
     TKeyValue2 settings;
     TCompany company;
     TPickListSet lists;
     testsupport::TOperatorScope login{QString()};
     TOperator& op = login.Operator();
-    double book = BookFineRate, journal = JourFineRate;
     Globals() {
         gKeyValue2 = &settings;
         gCompany = &company;
@@ -23,7 +22,5 @@ struct Globals {
         gKeyValue2 = nullptr;
         gCompany = nullptr;
         gPickLists = nullptr;
-        BookFineRate = book;
-        JourFineRate = journal;
     }
 };

@@ -50,8 +50,7 @@ private slots:
         TestDatabase db;
         Globals g;
         TRecordingMessages boxes;
-        BookFineRate = 0.5;
-        JourFineRate = 0;
+        QVERIFY(g.settings.SetFloat(0, 0.5));
         TSysEditFrm frm;
         QCOMPARE(frm.windowTitle(), QStringLiteral("系统设置"));
         QCOMPARE(frm.edtBookRate()->text(), QStringLiteral("0.5"));
@@ -64,15 +63,15 @@ private slots:
         frm.edtJourRate()->setText(QStringLiteral("1.2"));
         frm.SaveBtn()->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("\r\n保存操作成功!\t")});
-        QCOMPARE(BookFineRate, 0.6);
-        QCOMPARE(JourFineRate, 1.2);
+        QCOMPARE(g.settings.GetFloat(0), 0.6);
+        QCOMPARE(g.settings.GetFloat(1), 1.2);
         QCOMPARE(storedRate(0), 0.6);
         QCOMPARE(storedRate(1), 1.2);
 
         // Clearing a field stores 0; the window stays open for further changes.
         frm.edtJourRate()->clear();
         frm.Save();
-        QCOMPARE(JourFineRate, 0.0);
+        QCOMPARE(g.settings.GetFloat(1), 0.0);
         QCOMPARE(storedRate(1), 0.0);
         TKeyValue2 fresh;
         QCOMPARE(fresh.GetFloat(0), 0.6);
@@ -84,13 +83,12 @@ private slots:
         Globals g;
         TRecordingMessages boxes;
         QVERIFY(g.settings.SetFloat(0, 0.5));
-        BookFineRate = 0.5;
         TSysEditFrm frm;
         frm.edtBookRate()->setText(QStringLiteral("0.9"));
         frm.edtJourRate()->setText(QStringLiteral("1.2.3"));
         QVERIFY_THROWS_EXCEPTION(TConvertError, frm.Save());
         // The valid book rate was not stored alone.
-        QCOMPARE(BookFineRate, 0.5);
+        QCOMPARE(g.settings.GetFloat(0), 0.5);
         QCOMPARE(storedRate(0), 0.5);
         QVERIFY(boxes.Texts().isEmpty());
     }

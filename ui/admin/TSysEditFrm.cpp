@@ -60,8 +60,8 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     layout->addLayout(buttons);
     resize(380, 220);
 
-    edtBookRate_->SetAsDouble(BookFineRate);
-    edtJourRate_->SetAsDouble(JourFineRate);
+    edtBookRate_->SetAsDouble(gKeyValue2->GetFloat(TKeyValue2::kBookFineRate));
+    edtJourRate_->SetAsDouble(gKeyValue2->GetFloat(TKeyValue2::kJourFineRate));
     chkLendChecks_->setChecked(gKeyValue2->LendChecks());
 }
 
@@ -96,8 +96,6 @@ void TSysEditFrm::Save() {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
         return;
     }
-    BookFineRate = book;
-    JourFineRate = journal;
     ShowInfo(QStringLiteral("保存操作成功!"));
 }
 
