@@ -21,6 +21,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"
+#include "holdings/TReaderSet.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ int listOpenLoans(TBookReturnSet& list, const RReader& reader) {
     loanquery::SetOpenLoansOf(loans.Where(), reader.Id);
     loans.Search();
     for (loans.Query()->First(); !loans.Query()->Eof(); loans.Query()->Next())
-        list.AppendReturn(loans.ReadCurrent(), reader);
+        list.AppendReturn(loans.ReadCurrent());
     return list.DataSet()->RecordCount();
 }
 
 RReader readerById(int id) {
     RReader r;
-    desk::FindReaderByCodeOrPing(gDatabase
+    TReaderSet::FindByCodeOrPing(gDatabase
                                      ->Value(QStringLiteral("select Code from readers where Id=:Id"),
                                              {DBParam(QStringLiteral("Id"), id)})
                                      .toString(),
@@ -125,19 +126,53 @@ void run(const QString& engine, const QString& connection, double scale) {
         "ms)\n",
         qPrintable(engine), bench::Median(lends), bench::Median(returns));
 
+    // Return by scanning: one item of five a reader holds, found by its code, its holder and the
+    // holder's loans listed, the loan marked and returned alone; the rest returned afterwards.
+    std::vector<double> scans;
+    for (int i = 0; i < 21; ++i) {
+        TBookLoanSet pending;
+        QStringList codes;
+        for (int k = 0; k < 5; ++k) {
+            RLoanItem book;
+            nextBook(&book);
+            codes << book.Code;
+            pending.AppendLoan(book, reader, QDate::currentDate());
+        }
+        if (!TBookLoanSet::SaveLoans(pending.CollectLoans(), &message))
+            std::printf("lend: %s\n", qPrintable(message));
+        QElapsedTimer t;
+        t.start();
+        RLoanItem item;
+        desk::FindBook(codes[2], &item);
+        const QStringList holders = desk::HoldersOf(desk::TItemKind::Book, item.Id);
+        RReader r;
+        TReaderSet::FindByCodeOrPing(holders.contains(reader.Code) ? reader.Code : holders.value(0), &r);
+        listOpenLoans(list, r);
+        list.Mark(item.Id);
+        if (!TBookReturnSet::SaveReturns(list.CollectReturns(ptNone, QString(), QDate::currentDate(), true),
+                                         &message))
+            std::printf("scan return: %s\n", qPrintable(message));
+        scans.push_back(bench::Ms(t));
+        listOpenLoans(list, reader);
+        TBookReturnSet::SaveReturns(list.CollectReturns(), &message);
+    }
+    std::printf(
+        "%-10s return by scanning one item of 5, scan to commit %.2f ms (median of 21)  (target <= 20 ms)\n",
+        qPrintable(engine), bench::Median(scans));
+
     // The desk: reader typed, a book scanned, lent; the reader again, the list, returned.
     const int cycles = 1000;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < cycles; ++i) {
         RReader r;
-        desk::FindReaderByCodeOrPing(reader.Code, &r);
+        TReaderSet::FindByCodeOrPing(reader.Code, &r);
         TBookLoanSet pending;
         RLoanItem book;
         nextBook(&book);
         pending.AppendLoan(book, r, QDate::currentDate());
         TBookLoanSet::SaveLoans(pending.CollectLoans(), &message);
-        desk::FindReaderByCodeOrPing(reader.Code, &r);
+        TReaderSet::FindByCodeOrPing(reader.Code, &r);
         listOpenLoans(list, r);
         TBookReturnSet::SaveReturns(list.CollectReturns(), &message);
     }

@@ -2,6 +2,8 @@
 
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 #include "holdings/RReader.h"
 
@@ -19,6 +21,7 @@ TBookLoanSet::TBookLoanSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(TFieldKind::Integer, QStringLiteral("ReaderId"), 0, false);
     AddFieldDef(TFieldKind::DateTime, QStringLiteral("LoanDate"), 0, false, QStringLiteral("借阅日期"));
     CreateDataSet();
+    loanquery::FitDisplayWidths(*DataSet());
 }
 
 TBookLoanSet::~TBookLoanSet() = default;
@@ -36,7 +39,9 @@ void TBookLoanSet::AppendLoan(const RLoanItem& book, const RReader& reader, cons
     FieldByName(QStringLiteral("BookAppendix"))->SetValue(book.Appendix);
     FieldByName(QStringLiteral("BookPublisher"))->SetValue(book.Publisher);
     FieldByName(QStringLiteral("LoanDate"))->SetValue(desk::DateCell(loanDate));
-    FieldByName(QStringLiteral("ShldretDate"))->SetValue(desk::DateCell(loanDate.addDays(reader.BookDays)));
+    FieldByName(QStringLiteral("ShldretDate"))
+        ->SetValue(
+            desk::DateCell(loanrule::DueAtLoan(loanDate, loanrule::LoanDays(reader, desk::TItemKind::Book))));
     FieldByName(QStringLiteral("ReaderId"))->SetValue(reader.Id);
     ds->Post();
 }

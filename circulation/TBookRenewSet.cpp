@@ -2,6 +2,8 @@
 
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 
 TBookRenewSet::TBookRenewSet(QObject* owner) : TZxClientDataSet(owner) {
@@ -10,6 +12,7 @@ TBookRenewSet::TBookRenewSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(K::DateTime, QStringLiteral("LoanDate"), 0, true, QStringLiteral("借阅日期"));
     AddFieldDef(K::Text, QStringLiteral("Loanman"), 50, true, QStringLiteral("借阅经手"));
     AddFieldDef(K::Integer, QStringLiteral("BookId"), 0, false);
+    AddFieldDef(K::Text, QStringLiteral("BookCode"), 50, true, QStringLiteral("图书编号"));
     AddFieldDef(K::Text, QStringLiteral("BookName"), 50, true, QStringLiteral("图书名称"));
     AddFieldDef(K::Text, QStringLiteral("BookISBN"), 50, true, QStringLiteral("ISBN"));
     AddFieldDef(K::Text, QStringLiteral("BookAuthor"), 50, true, QStringLiteral("作者"));
@@ -20,6 +23,7 @@ TBookRenewSet::TBookRenewSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(K::DateTime, QStringLiteral("ShldReturnDate"), 0, true, QStringLiteral("应还日期"));
     AddFieldDef(K::Integer, QStringLiteral("Overdays"), 0, true, QStringLiteral("超期天数"));
     CreateDataSet();
+    loanquery::FitDisplayWidths(*DataSet());
 }
 
 TBookRenewSet::~TBookRenewSet() = default;
@@ -31,6 +35,7 @@ void TBookRenewSet::AppendRenew(const RBookLoan& loan, const QDate& renewDate) {
     FieldByName(QStringLiteral("LoanDate"))->SetValue(desk::DateCell(loan.LoanDate));
     FieldByName(QStringLiteral("Loanman"))->SetValue(loan.Loanman);
     FieldByName(QStringLiteral("BookId"))->SetValue(loan.BookId);
+    FieldByName(QStringLiteral("BookCode"))->SetValue(loan.BookCode);
     FieldByName(QStringLiteral("BookName"))->SetValue(loan.BookName);
     FieldByName(QStringLiteral("BookISBN"))->SetValue(loan.BookISBN);
     FieldByName(QStringLiteral("BookAuthor"))->SetValue(loan.BookAuthor);
@@ -39,7 +44,7 @@ void TBookRenewSet::AppendRenew(const RBookLoan& loan, const QDate& renewDate) {
     FieldByName(QStringLiteral("BookPublisher"))->SetValue(loan.BookPublisher);
     FieldByName(QStringLiteral("ShldReturnDate"))->SetValue(desk::DateCell(loan.ShldretDate));
     FieldByName(QStringLiteral("RenewDate"))->SetValue(desk::DateCell(renewDate));
-    FieldByName(QStringLiteral("Overdays"))->SetValue(loan.OverDays);
+    FieldByName(QStringLiteral("Overdays"))->SetValue(loanrule::OverdueDays(loan.ShldretDate, renewDate));
     ds->Post();
 }
 
@@ -52,6 +57,7 @@ RBookLoans TBookRenewSet::CollectRenews(const QDate& renewDate, int reletDays) c
         r.LoanDate = desk::DateOf(FieldByName(QStringLiteral("LoanDate")));
         r.Loanman = FieldByName(QStringLiteral("Loanman"))->AsString();
         r.BookId = FieldByName(QStringLiteral("BookId"))->AsInteger();
+        r.BookCode = FieldByName(QStringLiteral("BookCode"))->AsString();
         r.BookName = FieldByName(QStringLiteral("BookName"))->AsString();
         r.BookISBN = FieldByName(QStringLiteral("BookISBN"))->AsString();
         r.BookAuthor = FieldByName(QStringLiteral("BookAuthor"))->AsString();
@@ -60,7 +66,8 @@ RBookLoans TBookRenewSet::CollectRenews(const QDate& renewDate, int reletDays) c
         r.BookPublisher = FieldByName(QStringLiteral("BookPublisher"))->AsString();
         r.OverDays = FieldByName(QStringLiteral("Overdays"))->AsInteger();
         r.RenewDate = renewDate;
-        r.ShldretDate = renewDate.isValid() ? renewDate.addDays(reletDays) : QDate();
+        r.ShldretDate = loanrule::DueAtRenewal(desk::DateOf(FieldByName(QStringLiteral("ShldReturnDate"))),
+                                               renewDate, reletDays);
         r.Renewman = renewman;
         out.push_back(r);
     });
@@ -68,9 +75,5 @@ RBookLoans TBookRenewSet::CollectRenews(const QDate& renewDate, int reletDays) c
 }
 
 bool TBookRenewSet::SaveRenews(const RBookLoans& renews, QString* message, TDatabase& db) {
-    std::vector<desk::TRenewRow> rows;
-    rows.reserve(renews.size());
-    for (const RBookLoan& r : renews)
-        rows.push_back({r.Id, r.RenewDate, r.Renewman, r.ShldretDate});
-    return desk::SaveRenewRows(desk::TItemKind::Book, rows, message, db);
+    return desk::SaveRenewRows(desk::TItemKind::Book, desk::RenewRowsOf(renews), message, db);
 }

@@ -1,10 +1,10 @@
 #include "circulation/TBookReturnSet.h"
 
-#include "admin/TKeyValue2.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
-#include "holdings/RReader.h"
 
 namespace {
 const desk::TReturnColumns kColumns{"BookId", "BookName", "BookISBN", "BookPrice", "BookAppendix"};
@@ -13,10 +13,13 @@ const desk::TReturnColumns kColumns{"BookId", "BookName", "BookISBN", "BookPrice
 TBookReturnSet::TBookReturnSet(QObject* owner) : TZxClientDataSet(owner) {
     using K = TFieldKind;
     AddFieldDef(K::Integer, QStringLiteral("Id"), 0, false);
+    // Marked when the item was scanned for return: then only the marked rows are returned.
+    AddFieldDef(K::Text, QStringLiteral("Returning"), 4, true, QStringLiteral("归还"));
     AddFieldDef(K::DateTime, QStringLiteral("LoanDate"), 0, true, QStringLiteral("借阅日期"));
     AddFieldDef(K::Text, QStringLiteral("Loanman"), 50, true, QStringLiteral("借阅经手"));
     AddFieldDef(K::Integer, QStringLiteral("ReaderId"), 0, false);
     AddFieldDef(K::Integer, QStringLiteral("BookId"), 0, false);
+    AddFieldDef(K::Text, QStringLiteral("BookCode"), 50, true, QStringLiteral("图书编号"));
     AddFieldDef(K::Text, QStringLiteral("BookName"), 50, true, QStringLiteral("图书名称"));
     AddFieldDef(K::Text, QStringLiteral("BookISBN"), 50, true, QStringLiteral("ISBN"));
     AddFieldDef(K::Text, QStringLiteral("BookAuthor"), 50, true, QStringLiteral("作者"));
@@ -28,11 +31,12 @@ TBookReturnSet::TBookReturnSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(K::Integer, QStringLiteral("Overdays"), 0, true, QStringLiteral("超期天数"));
     AddFieldDef(K::Float, QStringLiteral("Overfund"), 0, true, QStringLiteral("超期罚款"));
     CreateDataSet();
+    loanquery::FitDisplayWidths(*DataSet());
 }
 
 TBookReturnSet::~TBookReturnSet() = default;
 
-void TBookReturnSet::AppendReturn(const RBookLoan& loan, const RReader& reader, const QDate& returnDate) {
+void TBookReturnSet::AppendReturn(const RBookLoan& loan, const QDate& returnDate) {
     TDataSet* ds = DataSet();
     ds->Append();
     FieldByName(QStringLiteral("Id"))->SetValue(loan.Id);
@@ -40,6 +44,7 @@ void TBookReturnSet::AppendReturn(const RBookLoan& loan, const RReader& reader, 
     FieldByName(QStringLiteral("LoanDate"))->SetValue(desk::DateCell(loan.LoanDate));
     FieldByName(QStringLiteral("Loanman"))->SetValue(loan.Loanman);
     FieldByName(QStringLiteral("BookId"))->SetValue(loan.BookId);
+    FieldByName(QStringLiteral("BookCode"))->SetValue(loan.BookCode);
     FieldByName(QStringLiteral("BookName"))->SetValue(loan.BookName);
     FieldByName(QStringLiteral("BookISBN"))->SetValue(loan.BookISBN);
     FieldByName(QStringLiteral("BookAuthor"))->SetValue(loan.BookAuthor);
@@ -48,19 +53,26 @@ void TBookReturnSet::AppendReturn(const RBookLoan& loan, const RReader& reader, 
     FieldByName(QStringLiteral("BookPublisher"))->SetValue(loan.BookPublisher);
     FieldByName(QStringLiteral("ShldReturnDate"))->SetValue(desk::DateCell(loan.ShldretDate));
     FieldByName(QStringLiteral("ReturnDate"))->SetValue(desk::DateCell(returnDate));
-    desk::SetOverdue(
-        ds, desk::OverdueDays(loan.LoanDate, loan.RenewDate, loan.ShldretDate, reader.BookDays, returnDate),
-        BookFineRate);
+    desk::SetOverdue(ds, loanrule::OverdueDays(loan.ShldretDate, returnDate),
+                     loanrule::FineRate(desk::TItemKind::Book));
     ds->Post();
 }
 
-RBookReturns TBookReturnSet::CollectReturns(int payType, const QString& fineNote,
-                                            const QDate& fineDate) const {
-    return desk::CollectReturnRows(DataSet(), kColumns, payType, fineNote, fineDate);
+RBookReturns TBookReturnSet::CollectReturns(int payType, const QString& fineNote, const QDate& fineDate,
+                                            bool markedOnly) const {
+    return desk::CollectReturnRows(DataSet(), kColumns, payType, fineNote, fineDate, markedOnly);
 }
 
-double TBookReturnSet::TotalOverfund() const {
-    return desk::TotalOverfund(DataSet());
+double TBookReturnSet::TotalOverfund(bool markedOnly) const {
+    return desk::TotalOverfund(DataSet(), markedOnly);
+}
+
+bool TBookReturnSet::HasMarks() const {
+    return desk::HasMarks(DataSet());
+}
+
+bool TBookReturnSet::Mark(int itemId) {
+    return desk::MarkRow(DataSet(), QStringLiteral("BookId"), itemId);
 }
 
 bool TBookReturnSet::SaveReturns(const RBookReturns& returns, QString* message, TDatabase& db) {

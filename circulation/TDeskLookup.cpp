@@ -1,11 +1,12 @@
 #include "circulation/TDeskLookup.h"
 
+#include "circulation/TBookLoanQuery.h"
 #include "circulation/TDeskRows.h"
+#include "circulation/TJourLoanQuery.h"
+#include "circulation/TLoanWhere.h"
 #include "core/TDataSet.h"
 #include "holdings/TBookSet.h"
 #include "holdings/TJournalSet.h"
-#include "holdings/TReaderSet.h"
-#include "holdings/TReaderWhere.h"
 
 namespace desk {
 
@@ -34,24 +35,6 @@ bool findTitle(const QString& text, const char* numberCriterion, R* title, TData
 
 }  // namespace
 
-bool FindReaderByCodeOrPing(const QString& text, RReader* reader, TDatabase& db) {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return false;
-    TReaderSet readers;
-    readers.SetDatabase(&db);
-    for (const char* criterion : {"Code", "Ping"}) {
-        readers.Where()->Reset();
-        readers.Where()->Set(QString::fromLatin1(criterion), typed);
-        readers.Search();
-        if (readers.DataSet()->RecordCount() == 1) {
-            readers.DataSet()->First();
-            *reader = readers.ReadCurrent();
-            return true;
-        }
-    }
-    return false;
-}
-
 bool FindBook(const QString& text, RLoanItem* book, TDatabase& db) {
     RBook found;
     if (!findTitle<TBookSet>(text, "ISBN", &found, db)) return false;
@@ -64,6 +47,30 @@ bool FindJournal(const QString& text, RLoanItem* journal, TDatabase& db) {
     if (!findTitle<TJournalSet>(text, "ISSN", &found, db)) return false;
     *journal = LoanItemOf(found);
     return true;
+}
+
+namespace {
+
+template <class Query>
+QStringList holders(const char* itemCriterion, int itemId) {
+    Query loans;
+    loans.Where()->Reset();
+    loans.Where()->Set(QString::fromLatin1(itemCriterion), itemId);
+    loans.Where()->Set(QStringLiteral("IsReturn"), false);
+    loans.Where()->Set(QStringLiteral("IsWriteoff"), false);
+    loans.Search();
+    QStringList codes;
+    TDataSet* rows = loans.Query();
+    for (rows->First(); !rows->Eof(); rows->Next())
+        codes << rows->FieldByName(QStringLiteral("ReaderCode"))->AsString();
+    return codes;
+}
+
+}  // namespace
+
+QStringList HoldersOf(TItemKind kind, int itemId) {
+    return kind == TItemKind::Book ? holders<TBookLoanQuery>("BookId", itemId)
+                                   : holders<TJourLoanQuery>("JourId", itemId);
 }
 
 RLoanItem LoanItemOf(const RBook& book) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "circulation/RLoan.h"
+#include "circulation/TDeskSave.h"
 #include "core/TDatabase.h"
 #include "holdings/RBook.h"
 #include "holdings/RJournal.h"
@@ -11,13 +13,13 @@
 // The look-ups of the circulation desks: what the operator types or scans into a code field.
 namespace desk {
 
-// The reader whose code is the text, else the one whose pinyin initials are the text; true when
-// exactly one reader matched.
-bool FindReaderByCodeOrPing(const QString& text, RReader* reader, TDatabase& db = *gDatabase);
 // The book whose code is the text, else the one whose ISBN is; true when exactly one matched.
 bool FindBook(const QString& text, RLoanItem* book, TDatabase& db = *gDatabase);
 // The journal whose code is the text, else the one whose ISSN is; true when exactly one matched.
 bool FindJournal(const QString& text, RLoanItem* journal, TDatabase& db = *gDatabase);
+
+// The codes of the readers holding the item, one per open loan (not returned, not written off).
+QStringList HoldersOf(TItemKind kind, int itemId);
 
 // A title chosen in the book or journal picker, as the loan desk lends it.
 RLoanItem LoanItemOf(const RBook& book);

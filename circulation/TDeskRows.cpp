@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "admin/TOperator.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 
 namespace desk {
@@ -42,19 +43,49 @@ void SetOverdue(TDataSet* ds, int overdueDays, double rate) {
     TField* fund = ds->FieldByName(QStringLiteral("Overfund"));
     if (overdueDays > 0) {
         days->SetValue(overdueDays);
-        fund->SetValue(std::round(overdueDays * rate * 100.0) / 100.0);
+        fund->SetValue(loanrule::Charge(overdueDays, rate));
     } else {
         days->Clear();
         fund->Clear();
     }
 }
 
+namespace {
+
+const char* const kReturning = "Returning";
+const char* const kMark = "\u2714";
+
+bool marked(const TDataSet* ds) {
+    return !ds->FieldByName(QString::fromLatin1(kReturning))->AsString().isEmpty();
+}
+
+}  // namespace
+
+bool HasMarks(TDataSet* ds) {
+    bool any = false;
+    ForEachRow(ds, [&] { any = any || marked(ds); });
+    return any;
+}
+
+bool MarkRow(TDataSet* ds, const QString& idColumn, int id) {
+    TField* item = ds->FieldByName(idColumn);
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        if (item->AsInteger() != id || marked(ds)) continue;
+        ds->Edit();
+        ds->FieldByName(QString::fromLatin1(kReturning))->SetValue(QString::fromUtf8(kMark));
+        ds->Post();
+        return true;
+    }
+    return false;
+}
+
 std::vector<RItemReturn> CollectReturnRows(TDataSet* ds, const TReturnColumns& c, int payType,
-                                           const QString& fineNote, const QDate& fineDate) {
+                                           const QString& fineNote, const QDate& fineDate, bool markedOnly) {
     std::vector<RItemReturn> out;
     auto f = [ds](const char* name) { return ds->FieldByName(QString::fromLatin1(name)); };
     const QString returnman = OperatorId();
     ForEachRow(ds, [&] {
+        if (markedOnly && !marked(ds)) return;
         RItemReturn r;
         r.Id = f("Id")->AsInteger();
         r.LoanDate = DateOf(f("LoanDate"));
@@ -77,10 +108,12 @@ std::vector<RItemReturn> CollectReturnRows(TDataSet* ds, const TReturnColumns& c
     return out;
 }
 
-double TotalOverfund(TDataSet* ds) {
+double TotalOverfund(TDataSet* ds, bool markedOnly) {
     double sum = 0;
     TField* fund = ds->FieldByName(QStringLiteral("Overfund"));
-    ForEachRow(ds, [&] { sum += fund->AsFloat(); });
+    ForEachRow(ds, [&] {
+        if (!markedOnly || marked(ds)) sum += fund->AsFloat();
+    });
     return std::round(sum * 100.0) / 100.0;
 }
 

@@ -133,7 +133,10 @@ bool SaveLoanRows(const std::vector<TLoanRow>& books, const std::vector<TLoanRow
     });
 }
 
-bool SaveReturnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* message, TDatabase& db) {
+namespace {
+
+// Closes the loans of one kind; false with the message at the first that fails.
+bool returnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* msg, TDatabase& db) {
     const QString closeSql = QStringLiteral(
                                  "update loans set ReturnDate=:ReturnDate, Returnman=:Returnman, "
                                  "OverDays=:OverDays, Overfund=:Overfund where Id=:Id") +
@@ -141,40 +144,103 @@ bool SaveReturnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QStrin
     const QString countSql =
         QStringLiteral("update %1 set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=:Id")
             .arg(kind == TItemKind::Book ? QStringLiteral("books") : QStringLiteral("journals"));
-    return RunInTransaction(db, message, [&](QString* msg) {
-        for (RItemReturn r : rows) {
-            // A fine left for later, or no fine at all, is not dated and has no operator or note.
-            if (r.PayType == ptLater || r.OverDays < 1) {
-                r.FineNote.clear();
-                r.FineDate = QDate();
-                r.Fineman.clear();
-            }
-            bool ok = db.ExecuteSql(closeSql, {DBParam(QStringLiteral("ReturnDate"), dateValue(r.ReturnDate)),
-                                               DBParam(QStringLiteral("Returnman"), r.Returnman),
-                                               DBParam(QStringLiteral("OverDays"), r.OverDays),
-                                               DBParam(QStringLiteral("Overfund"), r.Overfund),
-                                               DBParam(QStringLiteral("Id"), r.Id)}) == 1;
-            if (ok && r.OverDays > 0) {
-                RFine fine;
-                fine.LoanId = r.Id;
-                fine.ReaderId = r.ReaderId;
-                fine.Finedate = r.FineDate;
-                fine.PaytypeId = r.PayType;
-                fine.Finefund = r.Overfund;
-                fine.Fineman = r.Fineman;
-                fine.Finenote = r.FineNote;
-                QString fineMessage;
-                ok = TFineQuery::SaveFine(fine, &fineMessage, db);
-            }
-            if (ok) ok = db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) == 1;
-            if (ok) ok = TReaderSet::NoteReturn(r.ReaderId, r.OverDays > 0, db);
-            if (!ok) {
-                *msg = QStringLiteral("\r\n数据更新失败, 可能没有找到该借阅记录, 请确认后重试");
-                return false;
-            }
+    for (RItemReturn r : rows) {
+        // A fine left for later, or no fine at all, is not dated and has no operator or note.
+        if (r.PayType == ptLater || r.OverDays < 1) {
+            r.FineNote.clear();
+            r.FineDate = QDate();
+            r.Fineman.clear();
         }
-        return true;
+        bool ok = db.ExecuteSql(closeSql, {DBParam(QStringLiteral("ReturnDate"), dateValue(r.ReturnDate)),
+                                           DBParam(QStringLiteral("Returnman"), r.Returnman),
+                                           DBParam(QStringLiteral("OverDays"), r.OverDays),
+                                           DBParam(QStringLiteral("Overfund"), r.Overfund),
+                                           DBParam(QStringLiteral("Id"), r.Id)}) == 1;
+        if (ok && r.OverDays > 0) {
+            RFine fine;
+            fine.LoanId = r.Id;
+            fine.ReaderId = r.ReaderId;
+            fine.Finedate = r.FineDate;
+            fine.PaytypeId = r.PayType;
+            fine.Finefund = r.Overfund;
+            fine.Fineman = r.Fineman;
+            fine.Finenote = r.FineNote;
+            QString fineMessage;
+            ok = TFineQuery::SaveFine(fine, &fineMessage, db);
+        }
+        if (ok) ok = db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) == 1;
+        if (ok) ok = TReaderSet::NoteReturn(r.ReaderId, r.OverDays > 0, db);
+        if (!ok) {
+            *msg = QStringLiteral("\r\n数据更新失败, 可能没有找到该借阅记录, 请确认后重试");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SaveReturnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* message, TDatabase& db) {
+    return RunInTransaction(db, message, [&](QString* msg) { return returnRows(kind, rows, msg, db); });
+}
+
+bool SaveReturnRows(const std::vector<RItemReturn>& books, const std::vector<RItemReturn>& journals,
+                    QString* message, TDatabase& db) {
+    return RunInTransaction(db, message, [&](QString* msg) {
+        return returnRows(TItemKind::Book, books, msg, db) &&
+               returnRows(TItemKind::Journal, journals, msg, db);
     });
+}
+
+namespace {
+
+// Renews the loans of one kind; false with the message at the first that is no longer open.
+bool renewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* msg, TDatabase& db) {
+    const QString sql =
+        QStringLiteral(
+            "update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate "
+            "where Id=:Id") +
+        QString::fromLatin1(kOpenLoan);
+    for (const TRenewRow& r : rows) {
+        if (db.ExecuteSql(sql, {DBParam(QStringLiteral("RenewDate"), dateValue(r.RenewDate)),
+                                DBParam(QStringLiteral("Renewman"), r.Renewman),
+                                DBParam(QStringLiteral("ShldretDate"), dateValue(r.ShldretDate)),
+                                DBParam(QStringLiteral("Id"), r.LoanId)}) != 1) {
+            *msg = QStringLiteral(
+                       "\r\n%1续借保存失败: 借阅记录 %2 没有找到, 或已归还或注销, 请重新查找读者后重试!\t")
+                       .arg(word(kind))
+                       .arg(r.LoanId);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool validRenewDates(const std::vector<TRenewRow>& rows, QString* message) {
+    for (const TRenewRow& r : rows)
+        if (!r.RenewDate.isValid()) {
+            *message = QStringLiteral("\r\n续借日期无效, 没有续借任何记录!\t");
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TRenewRow> RenewRowsOf(const RBookLoans& renews) {
+    std::vector<TRenewRow> rows;
+    rows.reserve(renews.size());
+    for (const RBookLoan& r : renews)
+        rows.push_back({r.Id, r.RenewDate, r.Renewman, r.ShldretDate});
+    return rows;
+}
+
+std::vector<TRenewRow> RenewRowsOf(const RJourRenews& renews) {
+    std::vector<TRenewRow> rows;
+    rows.reserve(renews.size());
+    for (const RJourRenew& r : renews)
+        rows.push_back({r.Id, r.RenewDate, r.Renewman, r.ShldretDate});
+    return rows;
 }
 
 bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message, TDatabase& db) {
@@ -182,39 +248,20 @@ bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* 
         *message = QStringLiteral("\r\n续借列表中没有%1, 没有续借任何记录!\t").arg(word(kind));
         return false;
     }
-    for (const TRenewRow& r : rows)
-        if (!r.RenewDate.isValid()) {
-            *message = QStringLiteral("\r\n续借日期无效, 没有续借任何记录!\t");
-            return false;
-        }
-    const QString sql =
-        QStringLiteral(
-            "update loans set RenewDate=:RenewDate, Renewman=:Renewman, ShldretDate=:ShldretDate "
-            "where Id=:Id") +
-        QString::fromLatin1(kOpenLoan);
-    return RunInTransaction(db, message, [&](QString* msg) {
-        for (const TRenewRow& r : rows) {
-            if (db.ExecuteSql(sql, {DBParam(QStringLiteral("RenewDate"), dateValue(r.RenewDate)),
-                                    DBParam(QStringLiteral("Renewman"), r.Renewman),
-                                    DBParam(QStringLiteral("ShldretDate"), dateValue(r.ShldretDate)),
-                                    DBParam(QStringLiteral("Id"), r.LoanId)}) != 1) {
-                *msg =
-                    QStringLiteral(
-                        "\r\n%1续借保存失败: 借阅记录 %2 没有找到, 或已归还或注销, 请重新查找读者后重试!\t")
-                        .arg(word(kind))
-                        .arg(r.LoanId);
-                return false;
-            }
-        }
-        return true;
-    });
+    if (!validRenewDates(rows, message)) return false;
+    return RunInTransaction(db, message, [&](QString* msg) { return renewRows(kind, rows, msg, db); });
 }
 
-int OverdueDays(const QDate& loanDate, const QDate& renewDate, const QDate& shldretDate, int loanDays,
-                const QDate& returnDate) {
-    if (renewDate.isValid() && shldretDate.isValid()) return int(shldretDate.daysTo(returnDate));
-    if (!loanDate.isValid()) return 0;
-    return int(loanDate.daysTo(returnDate)) - loanDays;
+bool SaveRenewRows(const std::vector<TRenewRow>& books, const std::vector<TRenewRow>& journals,
+                   QString* message, TDatabase& db) {
+    if (books.empty() && journals.empty()) {
+        *message = QStringLiteral("\r\n续借列表中没有书刊, 没有续借任何记录!\t");
+        return false;
+    }
+    if (!validRenewDates(books, message) || !validRenewDates(journals, message)) return false;
+    return RunInTransaction(db, message, [&](QString* msg) {
+        return renewRows(TItemKind::Book, books, msg, db) && renewRows(TItemKind::Journal, journals, msg, db);
+    });
 }
 
 }  // namespace desk

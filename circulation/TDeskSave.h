@@ -45,6 +45,10 @@ bool SaveLoanRows(const std::vector<TLoanRow>& books, const std::vector<TLoanRow
 // Per item: the loan closed (only while it is still open), one fine for an overdue item (a
 // deposit-paid one taken from the deposit), the item's and the reader's counters moved back.
 bool SaveReturnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* message, TDatabase& db);
+// The return desk's one key for the items marked by scanning: the books, then the journals, in
+// one transaction.
+bool SaveReturnRows(const std::vector<RItemReturn>& books, const std::vector<RItemReturn>& journals,
+                    QString* message, TDatabase& db);
 
 struct TRenewRow {
     int LoanId = 0;
@@ -53,13 +57,15 @@ struct TRenewRow {
     QDate ShldretDate;
 };
 
+// The renewals of a list as the save writes them.
+std::vector<TRenewRow> RenewRowsOf(const RBookLoans& renews);
+std::vector<TRenewRow> RenewRowsOf(const RJourRenews& renews);
+
 // Per loan still open: the renewal date, operator and new due date. An empty list is refused.
 bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message, TDatabase& db);
-
-// Days an item is overdue when returned on the given day: for a renewed loan the days past its
-// stored due date, otherwise the days since the loan beyond the reader kind's loan period. Zero
-// or less means on time.
-int OverdueDays(const QDate& loanDate, const QDate& renewDate, const QDate& shldretDate, int loanDays,
-                const QDate& returnDate);
+// The renew desk's one key: the books, then the journals, in one transaction; refused when both
+// lists are empty.
+bool SaveRenewRows(const std::vector<TRenewRow>& books, const std::vector<TRenewRow>& journals,
+                   QString* message, TDatabase& db);
 
 }  // namespace desk

@@ -2,6 +2,8 @@
 
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 #include "holdings/RReader.h"
 
@@ -18,6 +20,7 @@ TJourLoanSet::TJourLoanSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(TFieldKind::Integer, QStringLiteral("ReaderId"), 0, false);
     AddFieldDef(TFieldKind::DateTime, QStringLiteral("LoanDate"), 0, false, QStringLiteral("借阅日期"));
     CreateDataSet();
+    loanquery::FitDisplayWidths(*DataSet());
 }
 
 TJourLoanSet::~TJourLoanSet() = default;
@@ -34,7 +37,9 @@ void TJourLoanSet::AppendLoan(const RLoanItem& journal, const RReader& reader, c
     FieldByName(QStringLiteral("JourPrice"))->SetValue(desk::MoneyCell(journal.Price));
     FieldByName(QStringLiteral("JourAppendix"))->SetValue(journal.Appendix);
     FieldByName(QStringLiteral("LoanDate"))->SetValue(desk::DateCell(loanDate));
-    FieldByName(QStringLiteral("ShldretDate"))->SetValue(desk::DateCell(loanDate.addDays(reader.JourDays)));
+    FieldByName(QStringLiteral("ShldretDate"))
+        ->SetValue(desk::DateCell(
+            loanrule::DueAtLoan(loanDate, loanrule::LoanDays(reader, desk::TItemKind::Journal))));
     FieldByName(QStringLiteral("ReaderId"))->SetValue(reader.Id);
     ds->Post();
 }

@@ -2,6 +2,8 @@
 
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 
 TJourRenewSet::TJourRenewSet(QObject* owner) : TZxClientDataSet(owner) {
@@ -19,6 +21,7 @@ TJourRenewSet::TJourRenewSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(K::DateTime, QStringLiteral("ShldretDate"), 0, true, QStringLiteral("应还日期"));
     AddFieldDef(K::Integer, QStringLiteral("Overdays"), 0, true, QStringLiteral("超期天数"));
     CreateDataSet();
+    loanquery::FitDisplayWidths(*DataSet());
 }
 
 TJourRenewSet::~TJourRenewSet() = default;
@@ -37,7 +40,7 @@ void TJourRenewSet::AppendRenew(const RJourLoan& loan, const QDate& renewDate) {
     FieldByName(QStringLiteral("JourAppendix"))->SetValue(loan.JourAppendix);
     FieldByName(QStringLiteral("ShldretDate"))->SetValue(desk::DateCell(loan.ShldretDate));
     FieldByName(QStringLiteral("RenewDate"))->SetValue(desk::DateCell(renewDate));
-    FieldByName(QStringLiteral("Overdays"))->SetValue(loan.OverDays);
+    FieldByName(QStringLiteral("Overdays"))->SetValue(loanrule::OverdueDays(loan.ShldretDate, renewDate));
     ds->Post();
 }
 
@@ -56,7 +59,8 @@ RJourRenews TJourRenewSet::CollectRenews(const QDate& renewDate, int reletDays) 
         r.JourPrice = desk::MoneyOf(FieldByName(QStringLiteral("JourPrice")));
         r.Overdays = FieldByName(QStringLiteral("Overdays"))->AsInteger();
         r.RenewDate = renewDate;
-        r.ShldretDate = renewDate.isValid() ? renewDate.addDays(reletDays) : QDate();
+        r.ShldretDate = loanrule::DueAtRenewal(desk::DateOf(FieldByName(QStringLiteral("ShldretDate"))),
+                                               renewDate, reletDays);
         r.Renewman = renewman;
         out.push_back(r);
     });
@@ -64,9 +68,5 @@ RJourRenews TJourRenewSet::CollectRenews(const QDate& renewDate, int reletDays) 
 }
 
 bool TJourRenewSet::SaveRenews(const RJourRenews& renews, QString* message, TDatabase& db) {
-    std::vector<desk::TRenewRow> rows;
-    rows.reserve(renews.size());
-    for (const RJourRenew& r : renews)
-        rows.push_back({r.Id, r.RenewDate, r.Renewman, r.ShldretDate});
-    return desk::SaveRenewRows(desk::TItemKind::Journal, rows, message, db);
+    return desk::SaveRenewRows(desk::TItemKind::Journal, desk::RenewRowsOf(renews), message, db);
 }

@@ -1,10 +1,10 @@
 #include "circulation/TJourReturnSet.h"
 
-#include "admin/TKeyValue2.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
+#include "circulation/TLoanQueryParts.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
-#include "holdings/RReader.h"
 
 namespace {
 const desk::TReturnColumns kColumns{"JourId", "JourName", "BookISSN", "JourPrice", "JourAppendix"};
@@ -13,6 +13,8 @@ const desk::TReturnColumns kColumns{"JourId", "JourName", "BookISSN", "JourPrice
 TJourReturnSet::TJourReturnSet(QObject* owner) : TZxClientDataSet(owner) {
     using K = TFieldKind;
     AddFieldDef(K::Integer, QStringLiteral("Id"), 0, false);
+    // Marked when the item was scanned for return: then only the marked rows are returned.
+    AddFieldDef(K::Text, QStringLiteral("Returning"), 4, true, QStringLiteral("归还"));
     AddFieldDef(K::DateTime, QStringLiteral("LoanDate"), 0, true, QStringLiteral("借阅日期"));
     AddFieldDef(K::Text, QStringLiteral("Loanman"), 50, true, QStringLiteral("借阅经手"));
     AddFieldDef(K::Integer, QStringLiteral("ReaderId"), 0, false);
@@ -27,11 +29,12 @@ TJourReturnSet::TJourReturnSet(QObject* owner) : TZxClientDataSet(owner) {
     AddFieldDef(K::Integer, QStringLiteral("Overdays"), 0, true, QStringLiteral("超期天数"));
     AddFieldDef(K::Float, QStringLiteral("Overfund"), 0, true, QStringLiteral("超期罚款"));
     CreateDataSet();
+    loanquery::FitDisplayWidths(*DataSet());
 }
 
 TJourReturnSet::~TJourReturnSet() = default;
 
-void TJourReturnSet::AppendReturn(const RJourLoan& loan, const RReader& reader, const QDate& returnDate) {
+void TJourReturnSet::AppendReturn(const RJourLoan& loan, const QDate& returnDate) {
     TDataSet* ds = DataSet();
     ds->Append();
     FieldByName(QStringLiteral("Id"))->SetValue(loan.Id);
@@ -46,19 +49,26 @@ void TJourReturnSet::AppendReturn(const RJourLoan& loan, const RReader& reader, 
     FieldByName(QStringLiteral("JourAppendix"))->SetValue(loan.JourAppendix);
     FieldByName(QStringLiteral("ShldRetDate"))->SetValue(desk::DateCell(loan.ShldretDate));
     FieldByName(QStringLiteral("ReturnDate"))->SetValue(desk::DateCell(returnDate));
-    desk::SetOverdue(
-        ds, desk::OverdueDays(loan.LoanDate, loan.RenewDate, loan.ShldretDate, reader.JourDays, returnDate),
-        JourFineRate);
+    desk::SetOverdue(ds, loanrule::OverdueDays(loan.ShldretDate, returnDate),
+                     loanrule::FineRate(desk::TItemKind::Journal));
     ds->Post();
 }
 
-RJourReturns TJourReturnSet::CollectReturns(int payType, const QString& fineNote,
-                                            const QDate& fineDate) const {
-    return desk::CollectReturnRows(DataSet(), kColumns, payType, fineNote, fineDate);
+RJourReturns TJourReturnSet::CollectReturns(int payType, const QString& fineNote, const QDate& fineDate,
+                                            bool markedOnly) const {
+    return desk::CollectReturnRows(DataSet(), kColumns, payType, fineNote, fineDate, markedOnly);
 }
 
-double TJourReturnSet::TotalOverfund() const {
-    return desk::TotalOverfund(DataSet());
+double TJourReturnSet::TotalOverfund(bool markedOnly) const {
+    return desk::TotalOverfund(DataSet(), markedOnly);
+}
+
+bool TJourReturnSet::HasMarks() const {
+    return desk::HasMarks(DataSet());
+}
+
+bool TJourReturnSet::Mark(int itemId) {
+    return desk::MarkRow(DataSet(), QStringLiteral("JourId"), itemId);
 }
 
 bool TJourReturnSet::SaveReturns(const RJourReturns& returns, QString* message, TDatabase& db) {

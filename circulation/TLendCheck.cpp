@@ -1,5 +1,6 @@
 #include "circulation/TLendCheck.h"
 
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 
 namespace desk {
@@ -47,8 +48,10 @@ std::vector<TLendNote> CheckLend(int readerId, TItemKind kind, int pending, cons
                                         .arg(held)
                                         .arg(limit)});
 
-    const int overdue =
-        db.Value(openLoans(QStringLiteral(" and ShldretDate<") + db.DateLiteral(day)), reader).toInt();
+    const int overdue = db.Value(openLoans(QStringLiteral(" and ") +
+                                           loanrule::OverdueSql(db, QStringLiteral("ShldretDate"), day)),
+                                 reader)
+                            .toInt();
     if (overdue > 0)
         notes.push_back(
             {TLendWarning::HoldsOverdue, QStringLiteral("读者 %1 有 %2 册超期未还").arg(code).arg(overdue)});

@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "admin/TKeyValue2.h"
 #include "circulation/RLoan.h"
 #include "circulation/TDeskRows.h"
+#include "circulation/TLoanRule.h"
 #include "circulation/TLoanWhere.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -39,6 +39,12 @@ qint64 wallMs(const TField* field) {
     return TDataSet::ParseDateTimeText(text.constData(), size_t(text.size()), &ms) ? ms : -1;
 }
 
+// The calendar day of a wall-clock time in the dataset's milliseconds.
+QDate dayOf(qint64 wallMs) {
+    static const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    return QDate::fromJulianDay(epoch + (wallMs >= 0 ? wallMs / 86400000 : (wallMs + 1) / 86400000 - 1));
+}
+
 // Positions of the columns the calculated ones come from, found once when the columns are
 // declared rather than by name for every row.
 struct TCalcColumns {
@@ -51,19 +57,16 @@ void calculate(TDataSet& ds, const TCalcColumns& c) {
     const bool returned = !ds.Field(c.returnDate)->IsNull();
     const bool off = !ds.Field(c.offId)->IsNull();
     TField* calc = ds.Field(c.overdaysCalc);
-    // A loan returned late shows the days it was late; one still out and past its due date the
-    // whole days since (wall-clock days, as the overdue criteria count them); a loan returned on
-    // time or written off shows none.
-    if (overdays > 0) {
-        calc->SetValue(overdays);
-    } else {
-        const qint64 due = returned || off ? -1 : wallMs(ds.Field(c.due));
-        const qint64 pastDue = due >= 0 ? nowWallMs() - due : 0;
-        if (pastDue > 0)
-            calc->SetValue(int(pastDue / 86400000));
-        else
-            calc->Clear();
-    }
+    // A loan returned late shows the days it was late; one still out the days it is past its
+    // due date today (the loan rule); a loan returned on time or written off shows none.
+    const qint64 due = overdays > 0 || returned || off ? -1 : wallMs(ds.Field(c.due));
+    const int days = overdays > 0 ? overdays
+                     : due >= 0   ? loanrule::OverdueDays(dayOf(due), dayOf(nowWallMs()))
+                                  : 0;
+    if (days > 0)
+        calc->SetValue(days);
+    else
+        calc->Clear();
     ds.Field(c.loanState)
         ->SetValue(returned ? QStringLiteral("已还")
                    : off    ? QStringLiteral("注销")
@@ -144,7 +147,7 @@ void FitDisplayWidths(TDataSet& ds) {
                                           name.endsWith(QLatin1String("Publisher")) ||
                                           name == QLatin1String("Reason")
                                       ? 18
-                                      : 10;
+                                      : qBound(2, f->Size > 0 ? f->Size : 10, 10);
                 break;
             default:
                 f->DisplayWidth = 7;
@@ -158,8 +161,11 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     auto flag = [&f](const char* name, const QString& whenTrue, const QString& whenFalse, TSqlWhere& w) {
         if (!f(name)->IsNull()) w.Fixed(f(name)->AsBoolean() ? whenTrue : whenFalse);
     };
-    const QString now = db.NowFunction();
-    const QString overdue = db.DayDiff(now, QStringLiteral("l.ShldretDate"));
+    // Overdue as the loan rule counts it: whole days past the due date, today.
+    const QDate today = QDate::currentDate();
+    const QString due = QStringLiteral("l.ShldretDate");
+    const QString overdue = loanrule::OverdueDaysSql(db, due, today);
+    const QString isOverdue = loanrule::OverdueSql(db, due, today);
     TSqlWhere w(book ? QStringLiteral(" where (not (l.BookId is null)) ")
                      : QStringLiteral(" where (not (l.JourId is null)) "));
     w.Integer(QStringLiteral("%s and l.Id=%d"), f("Id"));
@@ -169,20 +175,17 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     flag("IsWriteoff", QStringLiteral("%s and not (w.LoanId is null)"),
          QStringLiteral("%s and w.LoanId is null"), w);
     if (!f("IsOver")->IsNull() && f("IsOver")->AsBoolean())
-        w.Raw(QStringLiteral("%s and (l.ReturnDate is null) and (w.Id is null) and (l.ShldretDate<%s)"),
-              {now});
+        w.Raw(QStringLiteral("%s and (l.ReturnDate is null) and (w.Id is null) and (%s)"), {isOverdue});
     w.Date(QStringLiteral("%s and l.LoanDate>=%s"), f("LoanDate1"));
     w.Date(QStringLiteral("%s and l.LoanDate<=%s"), f("LoanDate2"));
     if (!f("Overdays1")->IsNull())
         w.Raw(QStringLiteral("%s and (w.LoanId is null) and (l.ReturnDate is null) and %s>=%d"),
               {overdue, QString::number(int(f("Overdays1")->AsFloat()))});
-    // Overdue by at most n whole days: still out, past due, and less than n + 1 days past it, so
-    // that the range agrees with the whole days OverdaysCalc shows.
+    // Overdue by at most n whole days: still out, past due, and no more than n days past it.
     if (!f("Overdays2")->IsNull())
-        w.Raw(QStringLiteral(
-                  "%s and (w.LoanId is null) and (l.ReturnDate is null) and (l.ShldretDate<%s) and %s<%d"),
-              {now, overdue, QString::number(int(f("Overdays2")->AsFloat()) + 1)});
-    const double rate = book ? BookFineRate : JourFineRate;
+        w.Raw(QStringLiteral("%s and (w.LoanId is null) and (l.ReturnDate is null) and (%s) and %s<=%d"),
+              {isOverdue, overdue, QString::number(int(f("Overdays2")->AsFloat()))});
+    const double rate = loanrule::FineRate(book ? desk::TItemKind::Book : desk::TItemKind::Journal);
     if (!f("Overfund1")->IsNull())
         w.Raw(QStringLiteral("%s and %s*%f >= %f"),
               {overdue, SqlFloat(rate), SqlFloat(f("Overfund1")->AsFloat())});

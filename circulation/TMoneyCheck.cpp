@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TZxClientDataSet.h"
@@ -95,7 +96,8 @@ TSumById writtenOffNotLate(TDatabase& db) {
     const TField* returned = ds.Field(1);
     const TField* overDays = ds.Field(2);
     for (ds.First(); !ds.Eof(); ds.Next())
-        if (returned->IsNull() || overDays->AsInteger() <= 0) counts[int(reader->AsInteger())] += 1;
+        if (returned->IsNull() || !loanrule::ReturnedLate(overDays->AsInteger()))
+            counts[int(reader->AsInteger())] += 1;
     return counts;
 }
 
@@ -145,9 +147,11 @@ std::vector<RMoneyDiff> Run(TDatabase& db) {
     // Late returns: the one count that reads the loan rows themselves, once, grouped on
     // "+ReaderId": on the plain column the file engine would walk the reader index and fetch the
     // matching loan rows one by one in its order, many times slower than reading the table.
-    const TSumById lateReturns = grouped(db, QStringLiteral("select +ReaderId, count(*) from loans where not "
-                                                            "(ReturnDate is null) and OverDays>0 group by "
-                                                            "+ReaderId"));
+    const TSumById lateReturns = grouped(
+        db,
+        QStringLiteral("select +ReaderId, count(*) from loans where not (ReturnDate is null) and %1 group by "
+                       "+ReaderId")
+            .arg(loanrule::LateReturnSql(QStringLiteral("OverDays"))));
     const TSumById lateOff = writtenOffNotLate(db);
     const TOnLoan lent = onLoan(db);
 

@@ -2,10 +2,9 @@
 
 #include <QMap>
 #include <algorithm>
-#include <cmath>
 
-#include "admin/TKeyValue2.h"
 #include "circulation/TDeskRows.h"
+#include "circulation/TLoanRule.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "reports/TDefaultReports.h"
@@ -42,12 +41,12 @@ std::unique_ptr<TDataSet> NoticeRows(const QList<TNoticeSource>& sources, const 
         TDataSet* loans = source.loans;
         if (!loans || !loans->Active()) continue;
         const bool book = source.item == loanquery::TItem::Book;
-        const double rate = book ? BookFineRate : JourFineRate;
+        const double rate = loanrule::FineRate(book ? desk::TItemKind::Book : desk::TItemKind::Journal);
         auto f = [loans](const char* name) { return loans->FieldByName(QString::fromLatin1(name)); };
         desk::ForEachRow(loans, [&] {
             if (!f("ReturnDate")->IsNull() || !f("OffId")->IsNull()) return;
             const QDate due = desk::DateOf(f("ShldretDate"));
-            const int days = due.isValid() ? int(due.daysTo(today)) : 0;
+            const int days = loanrule::OverdueDays(due, today);
             if (days < 1) return;
             TNotice& n = notices[{f("ReaderCode")->AsString(), f("ReaderId")->AsInteger()}];
             n.code = f("ReaderCode")->AsString();
@@ -56,7 +55,7 @@ std::unique_ptr<TDataSet> NoticeRows(const QList<TNoticeSource>& sources, const 
             n.tel = f("ReaderTel")->AsString();
             n.items << TItemLine{due, f(book ? "BookCode" : "JourCode")->AsString(),
                                  f(book ? "BookName" : "JourName")->AsString(), days,
-                                 std::round(days * rate * 100) / 100};
+                                 loanrule::Charge(days, rate)};
         });
     }
 

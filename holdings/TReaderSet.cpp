@@ -69,6 +69,24 @@ void TReaderSet::Search() {
     OpenSql(SearchSql());
 }
 
+bool TReaderSet::FindByCodeOrPing(const QString& text, RReader* reader, TDatabase& db) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return false;
+    TReaderSet readers;
+    readers.SetDatabase(&db);
+    for (const char* criterion : {"Code", "Ping"}) {
+        readers.Where()->Reset();
+        readers.Where()->Set(QString::fromLatin1(criterion), typed);
+        readers.Search();
+        if (readers.DataSet()->RecordCount() == 1) {
+            readers.DataSet()->First();
+            *reader = readers.ReadCurrent();
+            return true;
+        }
+    }
+    return false;
+}
+
 RReader TReaderSet::ReadCurrent() const {
     RReader r;
     r.Id = id_->AsInteger();

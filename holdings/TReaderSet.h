@@ -25,6 +25,9 @@ public:
     void Search();
 
     RReader ReadCurrent() const;
+    // What a typed or scanned reader code finds: the reader whose code is the text, else the one
+    // whose pinyin initials are; true when exactly one reader matched.
+    static bool FindByCodeOrPing(const QString& text, RReader* reader, TDatabase& db = defaultDb());
     // Writes every field from Id to Deposit into the current local row (in the edit or insert
     // state); the three counters are left as they are.
     void WriteCurrent(const RReader& r);

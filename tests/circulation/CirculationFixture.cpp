@@ -30,6 +30,21 @@ QString dump(const QString& sql) {
 
 }  // namespace
 
+CirculationFixture::SettingsScope::SettingsScope() : previous_(gKeyValue2) {
+    gKeyValue2 = &settings_;
+    SetRates(0.5, 0.8);
+}
+
+CirculationFixture::SettingsScope::~SettingsScope() {
+    gKeyValue2 = previous_;
+}
+
+void CirculationFixture::SettingsScope::SetRates(double book, double journal) {
+    if (!settings_.SetFloat(TKeyValue2::kBookFineRate, book) ||
+        !settings_.SetFloat(TKeyValue2::kJourFineRate, journal))
+        qFatal("the fine rates could not be stored");
+}
+
 int CirculationFixture::AddKind(int days, int relet) {
     const int id = next("readerskind");
     gDatabase->ExecuteSql(

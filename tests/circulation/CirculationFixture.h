@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "admin/TKeyValue2.h"
 #include "circulation/RLoan.h"
 #include "core/TMessages.h"
 #include "holdings/RReader.h"
@@ -17,6 +18,18 @@ struct CirculationFixture {
     testsupport::TestDatabase db;
     testsupport::TOperatorScope op{QStringLiteral("desk1")};
     TRecordingMessages messages;
+    // The settings the desks read the fine rates through (gKeyValue2), at 0.5 and 0.8 a day.
+    struct SettingsScope {
+        SettingsScope();
+        ~SettingsScope();
+        TKeyValue2& Settings() { return settings_; }
+        // Stores the fine rates, as the settings window does.
+        void SetRates(double book, double journal);
+
+    private:
+        TKeyValue2 settings_;
+        TKeyValue2* previous_;
+    } settings;
 
     // A reader kind with the given loan and renewal days (books and journals alike).
     int AddKind(int days, int relet = 15);

@@ -12,6 +12,8 @@ QObject* makeFineTests();
 QObject* makeMoneyCheckTests();
 QObject* makeWriteoffTests();
 QObject* makeOffWindowTests();
+QObject* makeLoanRuleTests();
 
 LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests,
-                makeChargeTests, makeFineTests, makeMoneyCheckTests, makeWriteoffTests, makeOffWindowTests)
+                makeChargeTests, makeFineTests, makeMoneyCheckTests, makeWriteoffTests, makeOffWindowTests,
+                makeLoanRuleTests)

@@ -13,8 +13,8 @@
 class LoanQueryTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    // Each criterion alone, after the fixed start; %N stands for the date literal, %T for the
-    // current time and %D for the days the loan is past its due date, in this engine's spelling.
+    // Each criterion alone, after the fixed start; %N stands for the date literal, %T for today's
+    // and %D for the days the loan is past its due date today, in this engine's spelling.
     void condition_data() {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<QString>("field");
@@ -39,7 +39,7 @@ private slots:
                                    << " and (w.LoanId is null) and (l.ReturnDate is null) and %D>=5";
         QTest::newRow("Overdays2")
             << false << "Overdays2" << QVariant(3.0)
-            << " and (w.LoanId is null) and (l.ReturnDate is null) and (l.ShldretDate<%T) and %D<4";
+            << " and (w.LoanId is null) and (l.ReturnDate is null) and (l.ShldretDate<%T) and %D<=3";
         QTest::newRow("Overfund1 at the book rate")
             << false << "Overfund1" << QVariant(2.0) << " and %D*0.50 >= 2.00";
         QTest::newRow("Overfund2 at the journal rate")
@@ -68,14 +68,13 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, condition);
         CirculationFixture f;
-        const double rates[2] = {BookFineRate, JourFineRate};
-        BookFineRate = 0.5, JourFineRate = 0.8;
         QString expected = (journal ? QStringLiteral(" where (not (l.JourId is null)) ")
                                     : QStringLiteral(" where (not (l.BookId is null)) ")) +
                            condition;
         expected.replace("%N", gDatabase->DateLiteral(QDate(2026, 3, 5)));
-        expected.replace("%T", gDatabase->NowFunction());
-        expected.replace("%D", gDatabase->DayDiff(gDatabase->NowFunction(), "l.ShldretDate"));
+        const QString today = gDatabase->DateLiteral(QDate::currentDate());
+        expected.replace("%T", today);
+        expected.replace("%D", gDatabase->DayDiff(today, "l.ShldretDate"));
         QString sql;
         if (journal) {
             TJourLoanQuery q;
@@ -86,7 +85,6 @@ private slots:
             q.Where()->Set(field, value);
             sql = q.SearchSql();
         }
-        BookFineRate = rates[0], JourFineRate = rates[1];
         QCOMPARE(sql.mid(sql.indexOf(" where ")), expected);
     }
 
@@ -110,19 +108,22 @@ private slots:
             "insert into writeoffs(Id, Offdate, Offman, BookId, LoanId)values(1, :D, 'x', :B, :L)",
             {DBParam("D", today), DBParam("B", book), DBParam("L", off)});
         const int notDue = f.AddLoan(reader, book, std::nullopt, today, today.addDays(10));
+        // Due today: not overdue until tomorrow, as at the return desk.
+        const int dueToday = f.AddLoan(reader, book, std::nullopt, today.addDays(-10), today);
         f.AddLoan(reader, std::nullopt, f.AddJournal("J1"), today, today.addDays(10));
 
         TBookLoanQuery q;
         q.Where()->Set("ReaderId", reader);
         q.Search();
-        QCOMPARE(q.Query()->RecordCount(), 5);
+        QCOMPARE(q.Query()->RecordCount(), 6);
         struct Expect {
             int id;
             QVariant days;
             QString state;
         };
-        for (const Expect& e : {Expect{out, 6, "未还"}, Expect{late, 4, "已还"}, Expect{onTime, {}, "已还"},
-                                Expect{off, {}, "注销"}, Expect{notDue, {}, "未还"}}) {
+        for (const Expect& e :
+             {Expect{out, 6, "未还"}, Expect{late, 4, "已还"}, Expect{onTime, {}, "已还"},
+              Expect{off, {}, "注销"}, Expect{notDue, {}, "未还"}, Expect{dueToday, {}, "未还"}}) {
             QVERIFY(q.Query()->Locate("Id", e.id));
             QCOMPARE(q.FieldByName("OverdaysCalc")->Value().isNull(), e.days.isNull());
             if (!e.days.isNull()) QCOMPARE(q.FieldByName("OverdaysCalc")->AsInteger(), e.days.toInt());
@@ -144,7 +145,7 @@ private slots:
         for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
             ids << q.ReadCurrent().Id;
         std::sort(ids.begin(), ids.end());
-        QCOMPARE(ids, (QList<int>{out, notDue}));
+        QCOMPARE(ids, (QList<int>{out, notDue, dueToday}));
 
         TJourLoanQuery j;
         j.Where()->Set("ReaderId", reader);
@@ -163,9 +164,10 @@ private slots:
         QTest::addColumn<QList<int>>("days");
         QTest::newRow("3 to 5") << QVariant(3.0) << QVariant(5.0) << QList<int>{3, 5};
         QTest::newRow("at least 5") << QVariant(5.0) << QVariant() << QList<int>{5, 8};
-        QTest::newRow("at most 3") << QVariant() << QVariant(3.0) << QList<int>{0, 1, 3};
+        QTest::newRow("at most 3") << QVariant() << QVariant(3.0) << QList<int>{1, 3};
         QTest::newRow("exactly 1") << QVariant(1.0) << QVariant(1.0) << QList<int>{1};
-        QTest::newRow("at most 0: due today") << QVariant() << QVariant(0.0) << QList<int>{0};
+        // Due today is not overdue yet (the return desk charges nothing on the due day).
+        QTest::newRow("at most 0: due today is not overdue") << QVariant() << QVariant(0.0) << QList<int>{};
         QTest::newRow("reversed") << QVariant(5.0) << QVariant(3.0) << QList<int>{};
     }
     void overdueRange() {

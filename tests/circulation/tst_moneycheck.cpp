@@ -79,7 +79,7 @@ struct Desk {
         query.Search();
         TBookReturnSet set;
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
-            set.AppendReturn(query.ReadCurrent(), f.Reader(reader), day);
+            set.AppendReturn(query.ReadCurrent(), day);
         QString message;
         QVERIFY2(TBookReturnSet::SaveReturns(set.CollectReturns(payType, QString(), day), &message),
                  qPrintable(message));
@@ -90,7 +90,7 @@ struct Desk {
         query.Search();
         TJourReturnSet set;
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
-            set.AppendReturn(query.ReadCurrent(), f.Reader(reader), day);
+            set.AppendReturn(query.ReadCurrent(), day);
         QString message;
         QVERIFY2(TJourReturnSet::SaveReturns(set.CollectReturns(payType, QString(), day), &message),
                  qPrintable(message));
@@ -118,11 +118,7 @@ struct Desk {
 // for books and 0.8 for journals.
 struct DayFixture : CirculationFixture {
     int a = 0, b = 0, c = 0, b1 = 0, b2 = 0, j1 = 0;
-    double bookRate = BookFineRate, jourRate = JourFineRate;
-    ~DayFixture() { BookFineRate = bookRate, JourFineRate = jourRate; }
     DayFixture() {
-        BookFineRate = 0.5;
-        JourFineRate = 0.8;
         const int kind = AddKind(10, 15);
         a = AddReader("A", kind);
         b = AddReader("B", kind);

@@ -294,8 +294,7 @@ private slots:
             lendBook(f, r5, b1, 20 + i);
         const QDate today = QDate::currentDate();
         f.AddLoan(r1, std::nullopt, f.AddJournal("J1"), today.addDays(-40), today.addDays(-7));
-        const double rates[2] = {BookFineRate, JourFineRate};
-        BookFineRate = 0.5, JourFineRate = 1;
+        f.settings.SetRates(0.5, 1);
         TBookLoanQuery q;
         q.Search();
         TJourLoanQuery journals;
@@ -305,7 +304,6 @@ private slots:
                                                       {journals.Query(), loanquery::TItem::Journal},
                                                       {neverSearched.Query(), loanquery::TItem::Journal}},
                                                      today);
-        BookFineRate = rates[0], JourFineRate = rates[1];
         QCOMPARE(rows->RecordCount(), 5);
         rows->First();
         auto field = [&rows](const char* name) { return rows->FieldByName(name)->AsString(); };

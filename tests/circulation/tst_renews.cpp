@@ -39,7 +39,8 @@ class RenewTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     // Each renewal overwrites the last: date, operator and a due date of the renewal days after
-    // it (0 days: due on the renewal day); an overdue loan renews like any other.
+    // it (0 days: due on the renewal day); an overdue loan renews like any other, its list row
+    // showing the days it is overdue on the renewal day.
     void renewTwice_data() {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<int>("relet");
@@ -56,22 +57,25 @@ private slots:
             journal ? f.AddLoan(reader, std::nullopt, f.AddJournal("J1"), kLoanDay, kLoanDay.addDays(10))
                     : f.AddLoan(reader, f.AddBook("B1"), std::nullopt, kLoanDay, kLoanDay.addDays(10));
         const QString counters = f.Snapshot().section(QStringLiteral("\n--\n"), 3);
+        QDate due = kLoanDay.addDays(10);
         for (const QDate& day : {QDate(2026, 3, 20), QDate(2026, 4, 2)}) {
+            const int overdue = int(qMax<qint64>(0, due.daysTo(day)));
             testsupport::TOperatorScope op(QStringLiteral("desk%1").arg(day.month()));
             QString message;
             bool saved;
             if (journal) {
                 TJourRenewSet set;
                 fill<TJourLoanQuery>(set, reader, day);
-                QCOMPARE(set.FieldByName("Overdays")->AsInteger(), 0);
+                QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
                 saved = TJourRenewSet::SaveRenews(set.CollectRenews(day, relet), &message);
             } else {
                 TBookRenewSet set;
                 fill<TBookLoanQuery>(set, reader, day);
-                QCOMPARE(set.FieldByName("Overdays")->AsInteger(), 0);
+                QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
                 saved = TBookRenewSet::SaveRenews(set.CollectRenews(day, relet), &message);
             }
             QVERIFY2(saved, qPrintable(message));
+            due = day.addDays(relet);
         }
         QCOMPARE(stored("RenewDate", loan), QDate(2026, 4, 2));
         QCOMPARE(stored("ShldretDate", loan), QDate(2026, 4, 2).addDays(relet));

@@ -18,35 +18,26 @@ namespace {
 
 const QDate kToday(2026, 3, 10);
 
-// Sets the rates per day for one test and puts the previous ones back.
-struct RateScope {
-    double book = BookFineRate, jour = JourFineRate;
-    RateScope(double b, double j) { BookFineRate = b, JourFineRate = j; }
-    ~RateScope() { BookFineRate = book, JourFineRate = jour; }
-};
-
 // The return list of a reader's open loans as the window builds it, returned today.
-RBookReturns bookReturns(CirculationFixture& f, int readerId, int payType, const QString& note = QString()) {
+RBookReturns bookReturns(int readerId, int payType, const QString& note = QString()) {
     TBookLoanQuery query;
     loanquery::SetOpenLoansOf(query.Where(), readerId);
     query.Search();
     TBookReturnSet set;
-    const RReader reader = f.Reader(readerId);
     TDataSet* ds = query.Query();
     for (ds->First(); !ds->Eof(); ds->Next())
-        set.AppendReturn(query.ReadCurrent(), reader, kToday);
+        set.AppendReturn(query.ReadCurrent(), kToday);
     return set.CollectReturns(payType, note, kToday);
 }
 
-RJourReturns jourReturns(CirculationFixture& f, int readerId, int payType) {
+RJourReturns jourReturns(int readerId, int payType) {
     TJourLoanQuery query;
     loanquery::SetOpenLoansOf(query.Where(), readerId);
     query.Search();
     TJourReturnSet set;
-    const RReader reader = f.Reader(readerId);
     TDataSet* ds = query.Query();
     for (ds->First(); !ds->Eof(); ds->Next())
-        set.AppendReturn(query.ReadCurrent(), reader, kToday);
+        set.AppendReturn(query.ReadCurrent(), kToday);
     return set.CollectReturns(payType, QString(), kToday);
 }
 
@@ -68,44 +59,39 @@ int lend(CirculationFixture& f, int readerId, std::optional<int> book, std::opti
 class ReturnTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    // Overdue days count from the loan over the kind's period, or, once renewed, from the stored
-    // due date; the charge is the days at the rate of the item's kind.
+    // Overdue days are the days past the stored due date, whatever the kind's period is now and
+    // whether the loan was renewed; the charge is the days at the rate of the item's kind.
     void overdueCharge_data() {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<int>("loanDaysAgo");
         QTest::addColumn<int>("renewDaysAgo");  // -1: never renewed
         QTest::addColumn<int>("dueInDays");     // stored due date, from today
-        QTest::addColumn<int>("kindDays");
         QTest::addColumn<double>("rate");
         QTest::addColumn<QVariant>("overdays");
         QTest::addColumn<QVariant>("overfund");
         const QVariant none;
-        QTest::newRow("on the last day") << false << 10 << -1 << 0 << 10 << 0.5 << none << none;
-        QTest::newRow("one day late") << false << 11 << -1 << -1 << 10 << 0.5 << QVariant(1) << QVariant(0.5);
-        QTest::newRow("journal three days")
-            << true << 13 << -1 << -3 << 10 << 0.8 << QVariant(3) << QVariant(2.4);
-        QTest::newRow("rate 0") << false << 14 << -1 << -4 << 10 << 0.0 << QVariant(4) << QVariant(0.0);
-        QTest::newRow("kind of 0 days, lent today") << false << 0 << -1 << 0 << 0 << 0.5 << none << none;
-        QTest::newRow("loan dated ahead") << false << -5 << -1 << 8 << 3 << 0.5 << none << none;
+        QTest::newRow("on the due day") << false << 10 << -1 << 0 << 0.5 << none << none;
+        QTest::newRow("one day late") << false << 11 << -1 << -1 << 0.5 << QVariant(1) << QVariant(0.5);
+        QTest::newRow("journal three days") << true << 13 << -1 << -3 << 0.8 << QVariant(3) << QVariant(2.4);
+        QTest::newRow("rate 0") << false << 14 << -1 << -4 << 0.0 << QVariant(4) << QVariant(0.0);
+        QTest::newRow("lent today, due today") << false << 0 << -1 << 0 << 0.5 << none << none;
+        QTest::newRow("loan dated ahead") << false << -5 << -1 << 8 << 0.5 << none << none;
+        // Lent for 25 days by a kind shortened to 10 since: the stored due date holds.
+        QTest::newRow("kind period changed after the loan") << false << 20 << -1 << 5 << 0.5 << none << none;
         QTest::newRow("renewed, past the stored due date")
-            << false << 40 << 5 << -2 << 10 << 0.5 << QVariant(2) << QVariant(1.0);
-        QTest::newRow("renewed, stored due date ahead")
-            << false << 40 << 20 << 5 << 10 << 0.5 << none << none;
+            << false << 40 << 5 << -2 << 0.5 << QVariant(2) << QVariant(1.0);
+        QTest::newRow("renewed, stored due date ahead") << false << 40 << 20 << 5 << 0.5 << none << none;
     }
     void overdueCharge() {
         QFETCH(bool, journal);
         QFETCH(int, loanDaysAgo);
         QFETCH(int, renewDaysAgo);
         QFETCH(int, dueInDays);
-        QFETCH(int, kindDays);
         QFETCH(double, rate);
         QFETCH(QVariant, overdays);
         QFETCH(QVariant, overfund);
         CirculationFixture f;
-        RateScope rates(rate, rate);
-        RReader reader;
-        reader.Id = 1;
-        reader.BookDays = reader.JourDays = kindDays;
+        f.settings.SetRates(rate, rate);
         RLoanRow loan;
         loan.Id = 9;
         loan.ReaderId = 1;
@@ -117,13 +103,13 @@ private slots:
             auto s = std::make_unique<TJourReturnSet>();
             RJourLoan j;
             static_cast<RLoanRow&>(j) = loan;
-            s->AppendReturn(j, reader, kToday);
+            s->AppendReturn(j, kToday);
             set = std::move(s);
         } else {
             auto s = std::make_unique<TBookReturnSet>();
             RBookLoan b;
             static_cast<RLoanRow&>(b) = loan;
-            s->AppendReturn(b, reader, kToday);
+            s->AppendReturn(b, kToday);
             set = std::move(s);
         }
         QCOMPARE(set->FieldByName("Overdays")->Value().isNull(), overdays.isNull());
@@ -153,14 +139,14 @@ private slots:
         QFETCH(bool, finesDated);
         QFETCH(double, depositAfter);
         CirculationFixture f;
-        RateScope rates(0.5, 0.8);
+        f.settings.SetRates(0.5, 0.8);
         const int reader = f.AddReader("R1", f.AddKind(10), deposit);
         const int b1 = f.AddBook("B1"), b2 = f.AddBook("B2"), b3 = f.AddBook("B3");
         const int late2 = lend(f, reader, b1, std::nullopt, 12, 10);  // 2 days: 1.0
         const int late5 = lend(f, reader, b2, std::nullopt, 15, 10);  // 5 days: 2.5
         const int onTime = lend(f, reader, b3, std::nullopt, 3, 10);
         QString message;
-        QVERIFY2(TBookReturnSet::SaveReturns(bookReturns(f, reader, payType, "逾期"), &message),
+        QVERIFY2(TBookReturnSet::SaveReturns(bookReturns(reader, payType, "逾期"), &message),
                  qPrintable(message));
 
         QCOMPARE(f.Int("select count(*) from loans where ReturnDate is null and Id>:Id", 0), 0);
@@ -194,13 +180,13 @@ private slots:
     // A journal returned late with a rate of 0 still gets its fine row, of 0, with no pay type.
     void journalAtRateZero() {
         CirculationFixture f;
-        RateScope rates(0.5, 0.0);
+        f.settings.SetRates(0.5, 0.0);
         const int reader = f.AddReader("R1", f.AddKind(10), 5);
         const int j = f.AddJournal("J1");
         const int loan = lend(f, reader, std::nullopt, j, 13, 10);
         TJourReturnSet set;
         QString message;
-        QVERIFY2(TJourReturnSet::SaveReturns(jourReturns(f, reader, ptNone), &message), qPrintable(message));
+        QVERIFY2(TJourReturnSet::SaveReturns(jourReturns(reader, ptNone), &message), qPrintable(message));
         QCOMPARE(f.Int("select OverDays from loans where Id=:Id", loan), 3);
         QCOMPARE(f.Int("select count(*) from fines where LoanId=:Id and Finefund=0 and PaytypeId=0", loan),
                  1);
@@ -230,7 +216,7 @@ private slots:
         int stopped = 0;
         for (int n = 1;; ++n) {
             const std::vector<RItemReturn> returns =
-                journal ? jourReturns(f, reader, ptDeposit) : bookReturns(f, reader, ptDeposit);
+                journal ? jourReturns(reader, ptDeposit) : bookReturns(reader, ptDeposit);
             FailStatement(n);
             QString message;
             const bool saved = journal ? TJourReturnSet::SaveReturns(returns, &message)
@@ -248,8 +234,7 @@ private slots:
         // Overdue item: close, fine key, fine, deposit read and write, item, reader; on time:
         // close, item, reader.
         QCOMPARE(stopped, 7 + 3);
-        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", reader),
-                 20 - 5 * (journal ? JourFineRate : BookFineRate));
+        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", reader), 20 - 5 * (journal ? 0.8 : 0.5));
     }
 
     // A loan returned from another window after this list was built is not returned again:
@@ -260,8 +245,8 @@ private slots:
         const int book = f.AddBook("B1");
         lend(f, reader, book, std::nullopt, 15, 10);
         lend(f, reader, f.AddBook("B2"), std::nullopt, 1, 10);
-        const RBookReturns first = bookReturns(f, reader, ptDeposit);
-        const RBookReturns second = bookReturns(f, reader, ptDeposit);
+        const RBookReturns first = bookReturns(reader, ptDeposit);
+        const RBookReturns second = bookReturns(reader, ptDeposit);
         QString message;
         QVERIFY2(TBookReturnSet::SaveReturns(first, &message), qPrintable(message));
         const QString after = f.Snapshot();
@@ -277,11 +262,11 @@ private slots:
         CirculationFixture f;
         const int reader = f.AddReader("R1", f.AddKind(10));
         const QString before = f.Snapshot();
-        const RBookReturns returns = bookReturns(f, reader, ptNone);
+        const RBookReturns returns = bookReturns(reader, ptNone);
         QVERIFY(returns.empty());
         QString message;
         QVERIFY(TBookReturnSet::SaveReturns(returns, &message));
-        QVERIFY(TJourReturnSet::SaveReturns(jourReturns(f, reader, ptNone), &message));
+        QVERIFY(TJourReturnSet::SaveReturns(jourReturns(reader, ptNone), &message));
         QCOMPARE(f.Snapshot(), before);
     }
 };
