@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include "core/TDataSet.h"
@@ -43,7 +45,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& 
 }
 
 void Flash(TzxEdit* field, bool taken) {
-    QApplication::beep();
+    // A refusal beeps through the strip that tells why.
+    if (taken) QApplication::beep();
     field->setStyleSheet(taken ? QStringLiteral("QLineEdit { background: #b8f0b8; }")
                                : QStringLiteral("QLineEdit { background: #f5b0b0; }"));
     // Codes scanned in quick succession each restart the flash; only the last one ends it.
@@ -52,6 +55,33 @@ void Flash(TzxEdit* field, bool taken) {
     QTimer::singleShot(400, field, [field, flash] {
         if (field->property("deskFlash").toInt() == flash) field->setStyleSheet(QString());
     });
+}
+
+const char* const kSaveKeyText = " (F12)";
+
+QLabel* MakeStrip(QWidget* parent) {
+    auto* strip = new QLabel(parent);
+    strip->setObjectName(QStringLiteral("txtDeskMessage1"));
+    strip->setMinimumHeight(strip->fontMetrics().height() + 8);
+    strip->setTextFormat(Qt::PlainText);
+    return strip;
+}
+
+void Tell(QLabel* strip, const QString& message, bool good) {
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.remove(u'\t');
+    strip->setStyleSheet(
+        good ? QStringLiteral("QLabel { color: #006400; font-weight: bold; }")
+             : QStringLiteral("QLabel { color: white; background: #c00000; font-weight: bold; }"));
+    strip->setText(text.simplified());
+    if (!good) QApplication::beep();
+}
+
+void AddSaveKey(QWidget* window, const std::function<void()>& save) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F12), window);
+    key->setContext(Qt::WindowShortcut);
+    GuardedConnect(key, &QShortcut::activated, window, [save] { save(); });
 }
 
 }  // namespace desk

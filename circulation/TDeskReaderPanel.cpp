@@ -10,6 +10,7 @@
 #include "circulation/TDeskLookup.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
+#include "holdings/TReaderSet.h"
 #include "holdings/TzxLookupEdit.h"
 #include "holdings/TzxPhoto.h"
 #include "widgets/TGuard.h"
@@ -97,9 +98,12 @@ bool TDeskReaderPanel::HasReader() const {
 bool TDeskReaderPanel::FindTyped() {
     const QString typed = edtReader1_->text();
     RReader r;
-    if (!desk::FindReaderByCodeOrPing(typed, &r)) {
-        MessageBox(TMsgKind::Warning, TMsgButtons::Ok,
-                   QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(typed));
+    if (!TReaderSet::FindByCodeOrPing(typed, &r)) {
+        const QString message = QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(typed);
+        if (OnRefusal)
+            OnRefusal(message);
+        else
+            MessageBox(TMsgKind::Warning, TMsgButtons::Ok, message);
         edtReader1_->selectAll();
         return false;
     }

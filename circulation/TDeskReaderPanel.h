@@ -25,7 +25,7 @@ public:
     RReader Reader() const;
     bool HasReader() const;
     // Looks the field's text up; on success holds and shows the reader and selects the text,
-    // otherwise warns and keeps the reader held before.
+    // otherwise says why, selects the text for the next code and keeps the reader held before.
     bool FindTyped();
     // Holds and shows the reader (after a look-up or a pick) and tells OnReader.
     void ShowReader(const RReader& r);
@@ -36,6 +36,9 @@ public:
     TzxPhoto* PhotoBox() const { return photo_; }
 
     std::function<void(const RReader&)> OnReader;
+    // Told instead of a warning box when a typed code finds no reader (the desks show it in
+    // their message strip, so that a scanner's next code never lands in a box).
+    std::function<void(const QString&)> OnRefusal;
 
 private:
     TzxLookupEdit* edtReader1_;

@@ -48,19 +48,24 @@ TLoanEditFrm::TLoanEditFrm(QWidget* owner)
     tabs_ = new QTabWidget(this);
     tabs_->addTab(makePanel(false), QStringLiteral("图书借阅"));
     tabs_->addTab(makePanel(true), QStringLiteral("期刊借阅"));
-    lastItem_ = new QLabel(this);
-    lastItem_->setObjectName(QStringLiteral("txtLastItem1"));
+    strip_ = desk::MakeStrip(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(reader_);
     layout->addWidget(tabs_, 1);
-    layout->addWidget(lastItem_);
-    resize(900, 600);
+    layout->addWidget(strip_);
+    resize(1000, 640);
 
-    // After a reader is found the scanner goes on with the items of the tab in front.
+    // After a reader is found the scanner goes on with the items of the tab in front, in empty
+    // fields: nothing half-typed for the reader before is taken for this one.
     reader_->OnReader = [this](const RReader&) {
+        edtBook1_->clear();
+        edtJour1_->clear();
+        strip_->clear();
         (tabs_->currentIndex() == 0 ? edtBook1_ : edtJour1_)->setFocus();
     };
+    reader_->OnRefusal = [this](const QString& message) { desk::Tell(strip_, message, false); };
+    desk::AddSaveKey(this, [this] { Lend(); });
     GuardedConnect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (reader_->HasReader()) (index == 0 ? edtBook1_ : edtJour1_)->setFocus();
     });
@@ -89,9 +94,10 @@ QWidget* TLoanEditFrm::makePanel(bool journal) {
     QPushButton* pick = desk::MakeButton(panel, QStringLiteral("..."),
                                          journal ? QStringLiteral("Button3") : QStringLiteral("Button2"));
     pick->setFixedWidth(28);
-    QPushButton* lend =
-        desk::MakeButton(panel, journal ? QStringLiteral("借出期刊") : QStringLiteral("借出图书"),
-                         journal ? QStringLiteral("BitBtn3") : QStringLiteral("BitBtn1"));
+    QPushButton* lend = desk::MakeButton(panel,
+                                         (journal ? QStringLiteral("借出期刊") : QStringLiteral("借出图书")) +
+                                             QLatin1String(desk::kSaveKeyText),
+                                         journal ? QStringLiteral("BitBtn3") : QStringLiteral("BitBtn1"));
     QPushButton* close = desk::MakeButton(panel, journal ? QStringLiteral("关闭") : QStringLiteral("取消"),
                                           journal ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn2"));
     auto* row = new QHBoxLayout;
@@ -126,12 +132,12 @@ QWidget* TLoanEditFrm::makePanel(bool journal) {
 }
 
 bool TLoanEditFrm::refuse(TzxEdit* field, const QString& message) {
+    // The reason goes to the strip and the field is emptied: the next code scanned starts clean
+    // and lands in this field, never in a box.
     desk::Flash(field, false);
-    lastItem_->setStyleSheet(QStringLiteral("color: red;"));
-    lastItem_->setText(QStringLiteral("未加入: %1").arg(field->text()));
-    MessageBox(TMsgKind::Warning, TMsgButtons::Ok, message);
+    desk::Tell(strip_, message, false);
+    field->clear();
     field->setFocus();
-    field->selectAll();
     return false;
 }
 
@@ -180,16 +186,11 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
             for (const desk::TLendNote& n : notes)
                 lines << n.text;
             QApplication::beep();
+            // Lending anyway overrides the check: only a deliberate 是 does it.
             if (MessageBox(TMsgKind::Question, TMsgButtons::YesNo,
                            QStringLiteral("\r\n%1.\r\n\r\n仍然借出 %2 吗?\t")
-                               .arg(lines.join(QStringLiteral(";\r\n")), item.Name)) != TMsgResult::Yes) {
-                desk::Flash(field, false);
-                lastItem_->setStyleSheet(QStringLiteral("color: red;"));
-                lastItem_->setText(QStringLiteral("未加入: %1 %2").arg(item.Code, item.Name));
-                field->setFocus();
-                field->selectAll();
-                return false;
-            }
+                               .arg(lines.join(QStringLiteral(";\r\n")), item.Name)) != TMsgResult::Yes)
+                return refuse(field, QStringLiteral("未加入: %1 %2").arg(item.Code, item.Name));
         }
     }
     if (journal)
@@ -199,8 +200,7 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
     field->clear();
     field->setFocus();
     desk::Flash(field, true);
-    lastItem_->setStyleSheet(QStringLiteral("color: green;"));
-    lastItem_->setText(QStringLiteral("已加入: %1 %2").arg(item.Code, item.Name));
+    desk::Tell(strip_, QStringLiteral("已加入: %1 %2").arg(item.Code, item.Name), true);
     return true;
 }
 
@@ -209,6 +209,8 @@ bool TLoanEditFrm::Lend() {
     books_->SetLoanDate(loanDate);
     journals_->SetLoanDate(loanDate);
     QString message;
+    const int bookCount = books_->DataSet()->RecordCount();
+    const int jourCount = journals_->DataSet()->RecordCount();
     if (!desk::SaveLoanRows(desk::LoanRowsOf(books_->CollectLoans()),
                             desk::LoanRowsOf(journals_->CollectLoans()), &message, *gDatabase)) {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
@@ -217,7 +219,15 @@ bool TLoanEditFrm::Lend() {
     reader_->ClearReader();
     books_->DataSet()->EmptyDataSet();
     journals_->DataSet()->EmptyDataSet();
-    lastItem_->clear();
+    edtBook1_->clear();
+    edtJour1_->clear();
+    QStringList lent;
+    if (bookCount > 0) lent << QStringLiteral("图书 %1 册").arg(bookCount);
+    if (jourCount > 0) lent << QStringLiteral("期刊 %1 册").arg(jourCount);
+    if (lent.isEmpty())
+        strip_->clear();
+    else
+        desk::Tell(strip_, QStringLiteral("已借出 ") + lent.join(QStringLiteral(", ")), true);
     reader_->ReaderEdit()->setFocus();
     return true;
 }

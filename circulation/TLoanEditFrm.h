@@ -31,7 +31,8 @@ public:
     TJourLoanSet* Journals() const { return journals_; }
     TzxDateTimePicker* LoanDate() const { return edtLoandate1_; }
     QTabWidget* Tabs() const { return tabs_; }
-    QLabel* LastItem() const { return lastItem_; }
+    // The message strip: the item last added, the refusal of the last scan, what was lent.
+    QLabel* Strip() const { return strip_; }
 
     // Enter in the item fields: the typed or scanned code looked up and the item added for the
     // reader held.
@@ -40,7 +41,7 @@ public:
     // A found or picked item added to its pending list, unless no copy of it is left to lend.
     bool TakeBook(const RLoanItem& book);
     bool TakeJournal(const RLoanItem& journal);
-    // "借出图书" / "借出期刊": every pending book and journal lent in one transaction.
+    // "借出图书" / "借出期刊" (also F12): every pending book and journal lent in one transaction.
     bool Lend();
 
 private:
@@ -57,5 +58,5 @@ private:
     TzxEdit* edtJour1_ = nullptr;
     QPushButton* button2_ = nullptr;
     QPushButton* button3_ = nullptr;
-    QLabel* lastItem_ = nullptr;
+    QLabel* strip_ = nullptr;
 };

@@ -1,21 +1,26 @@
 #include "circulation/TRenewEditFrm.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
 #include "circulation/TBookRenewSet.h"
 #include "circulation/TDeskGrid.h"
 #include "circulation/TDeskReaderPanel.h"
+#include "circulation/TDeskRows.h"
+#include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanQuery.h"
 #include "circulation/TJourRenewSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "grid/TDBGrid.h"
+#include "holdings/RReader.h"
 #include "holdings/TzxLookupEdit.h"
 #include "widgets/TGuard.h"
 
@@ -29,11 +34,18 @@ TRenewEditFrm::TRenewEditFrm(QWidget* owner)
     tabs_ = new QTabWidget(this);
     tabs_->addTab(makePanel(false), QStringLiteral("图书续借"));
     tabs_->addTab(makePanel(true), QStringLiteral("期刊续借"));
+    strip_ = desk::MakeStrip(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(reader_);
     layout->addWidget(tabs_, 1);
-    resize(900, 560);
-    reader_->OnReader = [this](const RReader& r) { ShowLoans(r); };
+    layout->addWidget(strip_);
+    resize(1100, 620);
+    reader_->OnReader = [this](const RReader& r) {
+        ShowLoans(r);
+        strip_->clear();
+    };
+    reader_->OnRefusal = [this](const QString& message) { desk::Tell(strip_, message, false); };
+    desk::AddSaveKey(this, [this] { RenewAll(); });
     reader_->ReaderEdit()->setFocus();
 }
 
@@ -48,9 +60,10 @@ QWidget* TRenewEditFrm::makePanel(bool journal) {
     auto* panel = new QWidget(this);
     TDBGrid* grid =
         desk::MakeGrid(panel, journal ? journals_->DataSet() : books_->DataSet(), journal ? 1024 : 1014);
-    QPushButton* save =
-        desk::MakeButton(panel, journal ? QStringLiteral("续借期刊") : QStringLiteral("续借图书"),
-                         journal ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn1"));
+    QPushButton* save = desk::MakeButton(panel,
+                                         (journal ? QStringLiteral("续借期刊") : QStringLiteral("续借图书")) +
+                                             QLatin1String(desk::kSaveKeyText),
+                                         journal ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn1"));
     QPushButton* cancel = desk::MakeButton(panel, QStringLiteral("取消"),
                                            journal ? QStringLiteral("BitBtn5") : QStringLiteral("BitBtn2"));
     auto* row = new QHBoxLayout;
@@ -88,27 +101,61 @@ void TRenewEditFrm::ShowLoans(const RReader& r) {
 }
 
 bool TRenewEditFrm::RenewBooks() {
-    QString message;
-    if (!TBookRenewSet::SaveRenews(books_->CollectRenews(renewDate(), reader_->Reader().BookRelet),
-                                   &message)) {
-        MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
-        return false;
-    }
-    reader_->ClearReader();
-    books_->DataSet()->EmptyDataSet();
-    reader_->ReaderEdit()->setFocus();
-    return true;
+    return renew(true, false);
 }
 
 bool TRenewEditFrm::RenewJournals() {
+    return renew(false, true);
+}
+
+bool TRenewEditFrm::RenewAll() {
+    return renew(true, true);
+}
+
+bool TRenewEditFrm::renew(bool books, bool journals) {
+    const RReader reader = reader_->Reader();
+    // Renewing an overdue item is a lending decision: with the checks on it is asked first, and
+    // only a deliberate 是 renews.
+    if (gKeyValue2 && gKeyValue2->LendChecks()) {
+        int overdue = 0;
+        for (const auto& [take, list] :
+             {std::pair{books, books_->DataSet()}, std::pair{journals, journals_->DataSet()}}) {
+            TDataSet* rows = list;
+            if (take)
+                desk::ForEachRow(
+                    rows, [&] { overdue += rows->FieldByName(QStringLiteral("Overdays"))->AsInteger() > 0; });
+        }
+        if (overdue > 0) {
+            QApplication::beep();
+            if (MessageBox(TMsgKind::Question, TMsgButtons::YesNo,
+                           QStringLiteral("\r\n读者 %1 有 %2 册书刊已超期.\r\n\r\n仍然续借吗?\t")
+                               .arg(reader.Code)
+                               .arg(overdue)) != TMsgResult::Yes) {
+                desk::Tell(strip_, QStringLiteral("未续借: 有超期的书刊"), false);
+                return false;
+            }
+        }
+    }
+    const RBookLoans bookRows = books ? books_->CollectRenews(renewDate(), reader.BookRelet) : RBookLoans();
+    const RJourRenews jourRows =
+        journals ? journals_->CollectRenews(renewDate(), reader.JourRelet) : RJourRenews();
     QString message;
-    if (!TJourRenewSet::SaveRenews(journals_->CollectRenews(renewDate(), reader_->Reader().JourRelet),
-                                   &message)) {
+    const bool saved = books && journals
+                           ? desk::SaveRenewRows(desk::RenewRowsOf(bookRows), desk::RenewRowsOf(jourRows),
+                                                 &message, *gDatabase)
+                       : books ? TBookRenewSet::SaveRenews(bookRows, &message)
+                               : TJourRenewSet::SaveRenews(jourRows, &message);
+    if (!saved) {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
         return false;
     }
+    QStringList renewed;
+    if (!bookRows.empty()) renewed << QStringLiteral("图书 %1 册").arg(bookRows.size());
+    if (!jourRows.empty()) renewed << QStringLiteral("期刊 %1 册").arg(jourRows.size());
     reader_->ClearReader();
-    journals_->DataSet()->EmptyDataSet();
+    if (books) books_->DataSet()->EmptyDataSet();
+    if (journals) journals_->DataSet()->EmptyDataSet();
+    desk::Tell(strip_, QStringLiteral("已续借 ") + renewed.join(QStringLiteral(", ")), true);
     reader_->ReaderEdit()->setFocus();
     return true;
 }

@@ -5,19 +5,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "circulation/TBookLoanQuery.h"
 #include "circulation/TBookReturnSet.h"
 #include "circulation/TDeskGrid.h"
+#include "circulation/TDeskLookup.h"
 #include "circulation/TDeskReaderPanel.h"
+#include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanQuery.h"
 #include "circulation/TJourReturnSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "grid/TDBGrid.h"
+#include "holdings/TReaderSet.h"
 #include "holdings/TzxLookupEdit.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxComboBox.h"
@@ -42,14 +46,39 @@ TReturnEditFrm::TReturnEditFrm(QWidget* owner)
     auto* date = new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     date->setObjectName(QStringLiteral("txtReturnDate1"));
     reader_ = new TDeskReaderPanel(QStringLiteral("归还日期"), date, this);
+
+    auto* itemCaption = new QLabel(QStringLiteral("书刊编号/ISBN/ISSN"), this);
+    edtItem1_ = new TzxEdit(this);
+    edtItem1_->setObjectName(QStringLiteral("edtItem1"));
+    // Enter ends a scanned code: it marks the item and leaves the focus here for the next one.
+    edtItem1_->TabOnEnter = false;
+    itemCaption->setBuddy(edtItem1_);
+    auto* itemRow = new QHBoxLayout;
+    itemRow->addWidget(itemCaption);
+    itemRow->addWidget(edtItem1_, 1);
+    itemRow->addStretch(1);
+
     tabs_ = new QTabWidget(this);
     tabs_->addTab(makePanel(false), QStringLiteral("图书归还"));
     tabs_->addTab(makePanel(true), QStringLiteral("期刊归还"));
+    strip_ = desk::MakeStrip(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(reader_);
+    layout->addLayout(itemRow);
     layout->addWidget(tabs_, 1);
-    resize(900, 580);
-    reader_->OnReader = [this](const RReader& r) { ShowLoans(r); };
+    layout->addWidget(strip_);
+    resize(1200, 680);
+    reader_->OnReader = [this](const RReader& r) {
+        ShowLoans(r);
+        edtItem1_->clear();
+        edtItem1_->setFocus();
+    };
+    reader_->OnRefusal = [this](const QString& message) { desk::Tell(strip_, message, false); };
+    GuardedConnect(edtItem1_, &QLineEdit::returnPressed, this, [this] { MarkScanned(); });
+    // A row taken off a list ("去除") no longer counts in the charge to pay.
+    for (TDataSet* rows : {books_->DataSet(), journals_->DataSet()})
+        GuardedConnect(rows, &TDataSet::RowRemoved, this, [this](int) { updateTotals(); });
+    desk::AddSaveKey(this, [this] { ReturnPending(); });
     clearAll();
     reader_->ReaderEdit()->setFocus();
 }
@@ -81,9 +110,10 @@ QWidget* TReturnEditFrm::makePanel(bool journal) {
     auto* note = new TzxEdit(panel);
     note->setObjectName(journal ? QStringLiteral("edtFinenote2") : QStringLiteral("edtFinenote1"));
     noteCaption->setBuddy(note);
-    QPushButton* save =
-        desk::MakeButton(panel, journal ? QStringLiteral("归还期刊") : QStringLiteral("归还图书"),
-                         journal ? QStringLiteral("BitBtn3") : QStringLiteral("BitBtn1"));
+    QPushButton* save = desk::MakeButton(panel,
+                                         (journal ? QStringLiteral("归还期刊") : QStringLiteral("归还图书")) +
+                                             QLatin1String(desk::kSaveKeyText),
+                                         journal ? QStringLiteral("BitBtn3") : QStringLiteral("BitBtn1"));
     QPushButton* cancel = desk::MakeButton(panel, QStringLiteral("取消"),
                                            journal ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn2"));
     auto* row = new QHBoxLayout;
@@ -113,18 +143,31 @@ void TReturnEditFrm::clearAll() {
     reader_->ClearReader();
     books_->DataSet()->EmptyDataSet();
     journals_->DataSet()->EmptyDataSet();
-    for (QLabel* l : {txtOverfund1_, txtOverfund2_})
-        l->clear();
     for (TzxEdit* e : {edtFinenote1_, edtFinenote2_})
         e->clear();
-    for (TzxComboBox* c : {edtPaymethod1_, edtPaymethod2_}) {
+    for (TzxComboBox* c : {edtPaymethod1_, edtPaymethod2_})
         c->setCurrentIndex(-1);
-        c->setEnabled(false);
-    }
+    updateTotals();
 }
 
 int TReturnEditFrm::PayTypeOf(const TzxComboBox* list) {
     return list->currentIndex() < 0 ? int(ptNone) : list->currentData().toInt();
+}
+
+bool TReturnEditFrm::hasMarks() const {
+    return books_->HasMarks() || journals_->HasMarks();
+}
+
+void TReturnEditFrm::updateTotals() {
+    const bool marked = hasMarks();
+    const std::pair<double, std::pair<QLabel*, TzxComboBox*>> lists[] = {
+        {books_->TotalOverfund(marked), {txtOverfund1_, edtPaymethod1_}},
+        {journals_->TotalOverfund(marked), {txtOverfund2_, edtPaymethod2_}}};
+    for (const auto& [total, widgets] : lists) {
+        widgets.first->setText(total > 0 ? plainNumber(total) : QString());
+        widgets.second->setEnabled(total > 0);
+        if (total <= 0) widgets.second->setCurrentIndex(-1);
+    }
 }
 
 void TReturnEditFrm::ShowLoans(const RReader& r) {
@@ -133,61 +176,122 @@ void TReturnEditFrm::ShowLoans(const RReader& r) {
     loanquery::SetOpenLoansOf(bookLoans.Where(), r.Id);
     bookLoans.Search();
     for (bookLoans.Query()->First(); !bookLoans.Query()->Eof(); bookLoans.Query()->Next())
-        books_->AppendReturn(bookLoans.ReadCurrent(), r);
+        books_->AppendReturn(bookLoans.ReadCurrent());
     journals_->DataSet()->EmptyDataSet();
     TJourLoanQuery jourLoans;
     loanquery::SetOpenLoansOf(jourLoans.Where(), r.Id);
     jourLoans.Search();
     for (jourLoans.Query()->First(); !jourLoans.Query()->Eof(); jourLoans.Query()->Next())
-        journals_->AppendReturn(jourLoans.ReadCurrent(), r);
-    const double bookTotal = books_->TotalOverfund();
-    const double jourTotal = journals_->TotalOverfund();
-    txtOverfund1_->setText(bookTotal > 0 ? plainNumber(bookTotal) : QString());
-    txtOverfund2_->setText(jourTotal > 0 ? plainNumber(jourTotal) : QString());
-    edtPaymethod1_->setEnabled(bookTotal > 0);
-    edtPaymethod2_->setEnabled(jourTotal > 0);
+        journals_->AppendReturn(jourLoans.ReadCurrent());
     edtPaymethod1_->setCurrentIndex(-1);
     edtPaymethod2_->setCurrentIndex(-1);
+    updateTotals();
+}
+
+bool TReturnEditFrm::refuse(const QString& message) {
+    desk::Tell(strip_, message, false);
+    edtItem1_->clear();
+    edtItem1_->setFocus();
+    return false;
+}
+
+bool TReturnEditFrm::MarkScanned() {
+    const QString typed = edtItem1_->text().trimmed();
+    if (typed.isEmpty()) return false;
+    RLoanItem item;
+    desk::TItemKind kind = desk::TItemKind::Book;
+    if (!desk::FindBook(typed, &item)) {
+        kind = desk::TItemKind::Journal;
+        if (!desk::FindJournal(typed, &item))
+            return refuse(QStringLiteral("\r\n没有找到编号或ISBN/ISSN号为 %1 的书刊记录!\t").arg(typed));
+    }
+    const bool book = kind == desk::TItemKind::Book;
+    const QString what =
+        QStringLiteral("%1 %2 (%3)")
+            .arg(book ? QStringLiteral("图书") : QStringLiteral("期刊"), item.Code, item.Name);
+    auto mark = [&] { return book ? books_->Mark(item.Id) : journals_->Mark(item.Id); };
+    if (!mark()) {
+        // Not among the loans shown: the reader who holds it, when exactly one does.
+        const QStringList holders = desk::HoldersOf(kind, item.Id);
+        const RReader shown = reader_->Reader();
+        if (holders.isEmpty()) return refuse(QStringLiteral("\r\n%1 没有未还的借阅记录!\t").arg(what));
+        if (shown.Id != 0 && holders.contains(shown.Code, Qt::CaseInsensitive))
+            return refuse(QStringLiteral("\r\n%1 已标记归还!\t").arg(what));
+        if (QSet<QString>(holders.begin(), holders.end()).size() > 1)
+            return refuse(
+                QStringLiteral("\r\n%1 有 %2 位读者在借, 请先输入读者编号!\t").arg(what).arg(holders.size()));
+        // Showing another reader rebuilds the lists: the loans marked so far are returned first.
+        if (hasMarks())
+            return refuse(QStringLiteral("\r\n%1 由读者 %2 借阅; 请先归还已标记的书刊 (F12)!\t")
+                              .arg(what, holders.first()));
+        RReader holder;
+        if (!TReaderSet::FindByCodeOrPing(holders.first(), &holder))
+            return refuse(QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(holders.first()));
+        reader_->ShowReader(holder);
+        if (!mark()) return refuse(QStringLiteral("\r\n%1 没有未还的借阅记录!\t").arg(what));
+    }
+    tabs_->setCurrentIndex(book ? 0 : 1);
+    updateTotals();
+    TDataSet* rows = book ? books_->DataSet() : journals_->DataSet();
+    const int days = rows->FieldByName(QStringLiteral("Overdays"))->AsInteger();
+    QString text = QStringLiteral("标记归还: %1").arg(what);
+    if (days > 0)
+        text += QStringLiteral(", 超期 %1 天, 罚款 %2 元")
+                    .arg(days)
+                    .arg(plainNumber(rows->FieldByName(QStringLiteral("Overfund"))->AsFloat()));
+    desk::Tell(strip_, text, true);
+    edtItem1_->clear();
+    edtItem1_->setFocus();
+    return true;
+}
+
+bool TReturnEditFrm::save(bool books, bool journals, bool markedOnly) {
+    // An overdue charge among the returns needs its pay type: the list is put in front with the
+    // pay types in the focus, so the operator picks one with the keys.
+    for (const auto& [take, list] : {std::pair{books, edtPaymethod1_}, std::pair{journals, edtPaymethod2_}}) {
+        if (take && list->isEnabled() && list->currentIndex() < 0) {
+            tabs_->setCurrentIndex(list == edtPaymethod1_ ? 0 : 1);
+            desk::Tell(strip_, QStringLiteral("\r\n请选择罚款支付方式!\t"), false);
+            list->setFocus();
+            return false;
+        }
+    }
+    const RBookReturns bookRows =
+        books ? books_->CollectReturns(PayTypeOf(edtPaymethod1_), edtFinenote1_->text(), QDate::currentDate(),
+                                       markedOnly)
+              : RBookReturns();
+    const RJourReturns jourRows =
+        journals ? journals_->CollectReturns(PayTypeOf(edtPaymethod2_), edtFinenote2_->text(),
+                                             QDate::currentDate(), markedOnly)
+                 : RJourReturns();
+    QString message;
+    if (!desk::SaveReturnRows(bookRows, jourRows, &message, *gDatabase)) {
+        MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
+        return false;
+    }
+    QStringList returned;
+    if (!bookRows.empty()) returned << QStringLiteral("图书 %1 册").arg(bookRows.size());
+    if (!jourRows.empty()) returned << QStringLiteral("期刊 %1 册").arg(jourRows.size());
+    // The reader goes with the lists; loans not returned are listed again when the reader or one
+    // of the items comes back.
+    clearAll();
+    if (returned.isEmpty())
+        strip_->clear();
+    else
+        desk::Tell(strip_, QStringLiteral("已归还 ") + returned.join(QStringLiteral(", ")), true);
+    (markedOnly ? static_cast<QWidget*>(edtItem1_) : reader_->ReaderEdit())->setFocus();
+    return true;
 }
 
 bool TReturnEditFrm::ReturnBooks() {
-    if (edtPaymethod1_->isEnabled() && edtPaymethod1_->currentIndex() < 0) {
-        MessageBox(TMsgKind::Information, TMsgButtons::Ok, QStringLiteral("\r\n请选择罚款支付方式!\t"));
-        return false;
-    }
-    QString message;
-    if (!TBookReturnSet::SaveReturns(books_->CollectReturns(PayTypeOf(edtPaymethod1_), edtFinenote1_->text()),
-                                     &message)) {
-        MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
-        return false;
-    }
-    reader_->ClearReader();
-    txtOverfund1_->clear();
-    edtFinenote1_->clear();
-    books_->DataSet()->EmptyDataSet();
-    edtPaymethod1_->setCurrentIndex(-1);
-    edtPaymethod1_->setEnabled(false);
-    reader_->ReaderEdit()->setFocus();
-    return true;
+    return hasMarks() ? save(true, true, true) : save(true, false, false);
 }
 
 bool TReturnEditFrm::ReturnJournals() {
-    if (edtPaymethod2_->isEnabled() && edtPaymethod2_->currentIndex() < 0) {
-        MessageBox(TMsgKind::Information, TMsgButtons::Ok, QStringLiteral("\r\n请选择罚款支付方式!\t"));
-        return false;
-    }
-    QString message;
-    if (!TJourReturnSet::SaveReturns(
-            journals_->CollectReturns(PayTypeOf(edtPaymethod2_), edtFinenote2_->text()), &message)) {
-        MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
-        return false;
-    }
-    reader_->ClearReader();
-    txtOverfund2_->clear();
-    edtFinenote2_->clear();
-    journals_->DataSet()->EmptyDataSet();
-    edtPaymethod2_->setCurrentIndex(-1);
-    edtPaymethod2_->setEnabled(false);
-    reader_->ReaderEdit()->setFocus();
-    return true;
+    return hasMarks() ? save(true, true, true) : save(false, true, false);
+}
+
+bool TReturnEditFrm::ReturnPending() {
+    if (hasMarks()) return save(true, true, true);
+    return tabs_->currentIndex() == 0 ? save(true, false, false) : save(false, true, false);
 }

@@ -15,6 +15,7 @@
 #include "circulation/TDeskReaderPanel.h"
 #include "circulation/TJourLoanSet.h"
 #include "circulation/TLoanEditFrm.h"
+#include "circulation/TMoneyCheck.h"
 #include "circulation/TRenewEditFrm.h"
 #include "circulation/TReturnEditFrm.h"
 #include "core/TDataSet.h"
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 5);
         QCOMPARE(frm.focusWidget(), frm.BookEdit());
         QVERIFY(frm.BookEdit()->text().isEmpty());
-        QCOMPARE(frm.LastItem()->text(), QStringLiteral("已加入: B5 书B5"));
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("已加入: B5 书B5"));
 
         frm.Tabs()->setCurrentIndex(1);
         QCOMPARE(frm.focusWidget(), frm.JourEdit());
@@ -81,7 +82,11 @@ private slots:
         QCOMPARE(frm.focusWidget(), frm.JourEdit());
         QVERIFY(f.messages.Texts().isEmpty());
 
-        QTest::mouseClick(frm.findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+        // F12 lends both lists, as the buttons say.
+        QCOMPARE(frm.findChild<QPushButton*>("BitBtn3")->text(), QStringLiteral("借出期刊 (F12)"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("已借出 图书 5 册, 期刊 2 册"));
+        QCOMPARE(frm.focusWidget(), frm.ReaderPanel()->ReaderEdit());
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 0);
         QCOMPARE(frm.Journals()->DataSet()->RecordCount(), 0);
         QVERIFY(!frm.ReaderPanel()->HasReader());
@@ -102,7 +107,8 @@ private slots:
     }
 
     // Refusals: an unknown code, an unknown reader, and a copy more than the shelf holds, each
-    // with its box, the text selected for retyping and nothing added.
+    // said in the message strip, never in a box; the item field is emptied for the next scan
+    // (the reader field keeps its text selected), and nothing is added.
     void loanDeskRefusals() {
         CirculationFixture f;
         f.AddReader("R01", f.AddKind(30));
@@ -112,36 +118,64 @@ private slots:
         scan(frm.ReaderPanel()->ReaderEdit(), "R01");
         scan(frm.BookEdit(), "B1");
         struct Case {
-            QWidget* field;
+            QLineEdit* field;
             const char* typed;
             QString message;
         };
         const Case cases[] = {
-            {frm.BookEdit(), "NOPE", "\r\n没有找到编号或ISBN号为 NOPE 的图书记录!\t"},
-            {frm.BookEdit(), "B1", "\r\n图书 B1 (书B1) 已没有在架的副本, 不能借出!\t"},
-            {frm.JourEdit(), "J0", "\r\n期刊 J0 (刊J0) 已没有在架的副本, 不能借出!\t"},
-            {frm.JourEdit(), "0000-0", "\r\n没有找到编号或ISSN号为 0000-0 的期刊记录!\t"},
-            {frm.ReaderPanel()->ReaderEdit(), "R99", "\r\n没有找到编号或首拼为 R99 的读者记录!\t"},
+            {frm.BookEdit(), "NOPE", "没有找到编号或ISBN号为 NOPE 的图书记录!"},
+            {frm.BookEdit(), "B1", "图书 B1 (书B1) 已没有在架的副本, 不能借出!"},
+            {frm.JourEdit(), "J0", "期刊 J0 (刊J0) 已没有在架的副本, 不能借出!"},
+            {frm.JourEdit(), "0000-0", "没有找到编号或ISSN号为 0000-0 的期刊记录!"},
+            {frm.ReaderPanel()->ReaderEdit(), "R99", "没有找到编号或首拼为 R99 的读者记录!"},
         };
         for (const Case& c : cases) {
-            f.messages.Clear();
             scan(c.field, c.typed);
-            QCOMPARE(f.messages.Texts(), QStringList{c.message});
-            QCOMPARE(static_cast<QLineEdit*>(c.field)->selectedText(), QString::fromUtf8(c.typed));
+            QCOMPARE(frm.Strip()->text(), c.message);
+            if (c.field == frm.ReaderPanel()->ReaderEdit())
+                QCOMPARE(c.field->selectedText(), QString::fromUtf8(c.typed));
+            else
+                QVERIFY(c.field->text().isEmpty());
         }
+        QVERIFY(f.messages.Texts().isEmpty());
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 1);
         QCOMPARE(frm.Journals()->DataSet()->RecordCount(), 0);
         // The reader looked up before the unknown one stays attached.
         QVERIFY(frm.ReaderPanel()->HasReader());
     }
 
+    // At scanner speed a refused code followed at once by a good one: the good one is added and
+    // the field is clean; a new reader empties what was half typed in the item fields.
+    void loanDeskRefusedThenGood() {
+        CirculationFixture f;
+        f.AddReader("R01", f.AddKind(30));
+        f.AddReader("R02", f.AddKind(30));
+        f.AddBook("B1");
+        f.AddBook("B2");
+        TLoanEditFrm frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        for (const char* code : {"R01", "B0004", "B1", "NOPE", "B2"})
+            scan(QApplication::focusWidget(), code);
+        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 2);
+        QVERIFY(frm.BookEdit()->text().isEmpty());
+        QCOMPARE(frm.focusWidget(), frm.BookEdit());
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("已加入: B2 书B2"));
+        QVERIFY(f.messages.Texts().isEmpty());
+
+        QTest::keyClicks(frm.BookEdit(), "B00");
+        QTest::keyClicks(frm.JourEdit(), "J00");
+        scan(frm.ReaderPanel()->ReaderEdit(), "R02");
+        QVERIFY(frm.BookEdit()->text().isEmpty());
+        QVERIFY(frm.JourEdit()->text().isEmpty());
+        QCOMPARE(frm.focusWidget(), frm.BookEdit());
+    }
+
     // The checks before a loan are off until the setting is on; then a lost reader's item is
     // added only when the operator says to lend anyway.
     void loanDeskChecks() {
         CirculationFixture f;
-        TKeyValue2 settings;
-        gKeyValue2 = &settings;
-        const auto reset = qScopeGuard([] { gKeyValue2 = nullptr; });
+        TKeyValue2& settings = f.settings.Settings();
         const int reader = f.AddReader("R01", f.AddKind(30));
         gDatabase->ExecuteSql("update readers set StateId=2 where Id=:Id", {DBParam("Id", reader)});
         f.AddBook("B1");
@@ -157,7 +191,8 @@ private slots:
         scan(frm.BookEdit(), "B1");
         QCOMPARE(f.messages.Texts(), QStringList{question});
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 1);
-        QCOMPARE(frm.BookEdit()->selectedText(), QStringLiteral("B1"));
+        QVERIFY(frm.BookEdit()->text().isEmpty());
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("未加入: B1 书B1"));
         f.messages.Clear();
         f.messages.answers << TMsgResult::Yes;
         scan(frm.BookEdit(), "B1");
@@ -214,8 +249,6 @@ private slots:
         QFETCH(bool, dated);
         QFETCH(double, deposit);
         CirculationFixture f;
-        const double rate = BookFineRate;
-        BookFineRate = 0.5;
         const int reader = f.AddReader("R01", f.AddKind(10), 10);
         const int late = f.AddBook("B1", 0), onTime = f.AddBook("B2", 0);
         const QDate today = QDate::currentDate();
@@ -227,14 +260,15 @@ private slots:
         TReturnEditFrm frm;
         QVERIFY(!frm.BookPayment()->isEnabled());
         scan(frm.ReaderPanel()->ReaderEdit(), "R01");
-        BookFineRate = rate;
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 2);
         QCOMPARE(frm.BookTotal()->text(), QStringLiteral("2"));
         QVERIFY(frm.BookPayment()->isEnabled());
 
         f.messages.Clear();
         QVERIFY(!frm.ReturnBooks());
-        QCOMPARE(f.messages.Texts(), QStringList{"\r\n请选择罚款支付方式!\t"});
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("请选择罚款支付方式!"));
+        QCOMPARE(frm.focusWidget(), frm.BookPayment());
+        QVERIFY(f.messages.Texts().isEmpty());
         QCOMPARE(f.Int("select count(*) from loans where ReturnDate is null and ReaderId=:Id", reader), 2);
 
         frm.BookPayment()->setCurrentIndex(payIndex);
@@ -258,21 +292,45 @@ private slots:
         QCOMPARE(frm.Books()->DataSet()->RecordCount(), 0);
     }
 
-    // The reader's open loans renewed from today by the kind's renewal days.
+    // The reader's open loans renewed by F12: one lent today keeps its longer due date (a renewal
+    // never moves it earlier), one 15 days overdue shows its days and moves to today plus the
+    // renewal days. With the lending checks on, the overdue one is asked about first (否 renews
+    // nothing).
     void renewDesk() {
         CirculationFixture f;
-        const int reader = f.AddReader("R01", f.AddKind(10, 20));
+        const int reader = f.AddReader("R01", f.AddKind(30, 15));
         const QDate today = QDate::currentDate();
-        const int loan =
-            f.AddLoan(reader, f.AddBook("B1"), std::nullopt, today.addDays(-5), today.addDays(5));
+        const int fresh = f.AddLoan(reader, f.AddBook("B1"), std::nullopt, today, today.addDays(30));
+        const int late =
+            f.AddLoan(reader, f.AddBook("B2"), std::nullopt, today.addDays(-45), today.addDays(-15));
+        auto due = [](int loan) {
+            return gDatabase->Value("select ShldretDate from loans where Id=:Id", {DBParam("Id", loan)})
+                .toDateTime()
+                .date();
+        };
         TRenewEditFrm frm;
-        scan(frm.ReaderPanel()->ReaderEdit(), "R01");
-        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 1);
-        QVERIFY(frm.RenewBooks());
-        QCOMPARE(gDatabase->Value("select ShldretDate from loans where Id=:Id", {DBParam("Id", loan)})
-                     .toDateTime()
-                     .date(),
-                 today.addDays(20));
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QVERIFY(f.settings.Settings().SetBool(TKeyValue2::kLendChecks, true));
+        scan(QApplication::focusWidget(), "R01");
+        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 2);
+        QVERIFY(frm.Books()->DataSet()->Locate("Id", late));
+        QCOMPARE(frm.Books()->FieldByName("Overdays")->AsInteger(), 15);
+        QVERIFY(frm.Books()->DataSet()->Locate("Id", fresh));
+        QCOMPARE(frm.Books()->FieldByName("Overdays")->AsInteger(), 0);
+
+        f.messages.answers << TMsgResult::No;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QCOMPARE(f.messages.Texts(), QStringList{"\r\n读者 R01 有 1 册书刊已超期.\r\n\r\n仍然续借吗?\t"});
+        QCOMPARE(due(late), today.addDays(-15));
+
+        f.messages.Clear();
+        f.messages.answers << TMsgResult::Yes;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("已续借 图书 2 册"));
+        QCOMPARE(due(fresh), today.addDays(30));
+        QCOMPARE(due(late), today.addDays(15));
+        QCOMPARE(frm.focusWidget(), frm.ReaderPanel()->ReaderEdit());
         f.messages.Clear();
         QVERIFY(!frm.RenewJournals());
         QCOMPARE(f.messages.Texts(), QStringList{"\r\n续借列表中没有期刊, 没有续借任何记录!\t"});
@@ -300,6 +358,74 @@ private slots:
         QCOMPARE(script.shown, QStringList{"大图"});
         QVERIFY(frm.RenewBooks());
         QVERIFY(!photo->HasPicture());
+    }
+
+    // One item of five returned by scanning it, with no reader typed: its reader is shown, its
+    // loan marked, the total is its charge alone, and F12 returns it alone. A code nobody holds
+    // and an unknown code are refused in the strip; the money check stays clean.
+    void returnByScanning() {
+        CirculationFixture f;
+        const int reader = f.AddReader("R01", f.AddKind(10));
+        const QDate today = QDate::currentDate();
+        std::vector<int> books;
+        for (int i = 0; i < 5; ++i) {
+            const int book = f.AddBook(QStringLiteral("B%1").arg(i + 1), 2);
+            books.push_back(book);
+            // Each overdue by i + 1 days: 0.5 yuan a day.
+            f.AddLoan(reader, book, std::nullopt, today.addDays(-15 - i), today.addDays(-1 - i));
+            gDatabase->ExecuteSql("update books set QtyLoan=1, TimesLoan=1 where Id=:Id",
+                                  {DBParam("Id", book)});
+        }
+        f.AddBook("B9");
+        gDatabase->ExecuteSql("update readers set Loaning=5, Loanall=5 where Id=:Id",
+                              {DBParam("Id", reader)});
+        TReturnEditFrm frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        frm.ItemEdit()->setFocus();
+        for (const char* code : {"NOPE", "B9", "B3"})
+            scan(QApplication::focusWidget(), code);
+        QCOMPARE(frm.ReaderPanel()->Reader().Id, reader);
+        QCOMPARE(frm.Books()->DataSet()->RecordCount(), 5);
+        QCOMPARE(frm.BookTotal()->text(), QStringLiteral("1.5"));
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("标记归还: 图书 B3 (书B3), 超期 3 天, 罚款 1.5 元"));
+        QCOMPARE(frm.focusWidget(), frm.ItemEdit());
+        QVERIFY(frm.ItemEdit()->text().isEmpty());
+        QVERIFY(f.messages.Texts().isEmpty());
+
+        // The charge needs its pay type: F12 puts the focus in the list; keys choose "现金支付".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QCOMPARE(frm.focusWidget(), frm.BookPayment());
+        frm.BookPayment()->setCurrentIndex(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("已归还 图书 1 册"));
+        QCOMPARE(f.Int("select count(*) from loans where ReturnDate is null and ReaderId=:Id", reader), 4);
+        QCOMPARE(f.Int("select count(*) from loans where ReturnDate is not null and BookId=:Id", books[2]),
+                 1);
+        QCOMPARE(f.Float("select Finefund from fines where PaytypeId=:Id", ptCash), 1.5);
+        QCOMPARE(f.Int("select Loaning from readers where Id=:Id", reader), 4);
+        QCOMPARE(frm.focusWidget(), frm.ItemEdit());
+        QVERIFY(moneycheck::Run(*gDatabase).empty());
+
+        // Scanned again, the returned item is held by nobody.
+        scan(frm.ItemEdit(), "B3");
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("图书 B3 (书B3) 没有未还的借阅记录!"));
+    }
+
+    // Taking a row off the list ("去除") takes its charge off the total and the pay types.
+    void returnTotalFollowsRows() {
+        CirculationFixture f;
+        const int reader = f.AddReader("R01", f.AddKind(10));
+        const QDate today = QDate::currentDate();
+        f.AddLoan(reader, f.AddBook("B1"), std::nullopt, today.addDays(-20), today.addDays(-10));
+        f.AddLoan(reader, f.AddBook("B2"), std::nullopt, today.addDays(-5), today.addDays(5));
+        TReturnEditFrm frm;
+        scan(frm.ReaderPanel()->ReaderEdit(), "R01");
+        QCOMPARE(frm.BookTotal()->text(), QStringLiteral("5"));
+        QVERIFY(frm.Books()->DataSet()->Locate("Overdays", 10));
+        frm.Books()->DataSet()->Delete();
+        QVERIFY(frm.BookTotal()->text().isEmpty());
+        QVERIFY(!frm.BookPayment()->isEnabled());
     }
 };
 
