@@ -35,18 +35,24 @@ TMsgResult TQtMessages::ShowMessage(TMsgKind kind, TMsgButtons buttons, const QS
             box.setIcon(QMessageBox::NoIcon);
             break;
     }
+    // A question defaults to the answer that changes nothing (否 / 取消): its 是 / 确定 may
+    // override a check, delete or clear data, and a reflexive Enter, or a scanner's Return sent
+    // while the box opens, must not do that.
     switch (buttons) {
         case TMsgButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
             break;
         case TMsgButtons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
             break;
         case TMsgButtons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
             break;
         case TMsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
             break;
     }
     // A short message makes a narrow box whose title the window manager cuts ("澄谷图…系统"): the

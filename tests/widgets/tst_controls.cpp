@@ -21,6 +21,7 @@
 #include "widgets/TADlgFrm.h"
 #include "widgets/TGuard.h"
 #include "widgets/THelpFrm.h"
+#include "widgets/TQtMessages.h"
 #include "widgets/TaFrm.h"
 #include "widgets/TzxComboBox.h"
 #include "widgets/TzxDateTimePicker.h"
@@ -215,6 +216,29 @@ private slots:
         c->setReadOnly(true);
         c->setFocus();
         QCOMPARE(c->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+
+    // Enter in a question box answers with its default button, the one that changes nothing
+    // (a lend check overridden, a restore or a clearing started, a row deleted only on purpose).
+    void enterAnswersTheDefault_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK") << int(TMsgButtons::Ok) << int(TMsgResult::Ok);
+        QTest::newRow("OkCancel") << int(TMsgButtons::OkCancel) << int(TMsgResult::Cancel);
+        QTest::newRow("YesNo") << int(TMsgButtons::YesNo) << int(TMsgResult::No);
+        QTest::newRow("YesNoCancel") << int(TMsgButtons::YesNoCancel) << int(TMsgResult::Cancel);
+    }
+    void enterAnswersTheDefault() {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        TQtMessages boxes;
+        TMessageHandler* previous = MessageHandler();
+        SetMessageHandler(&boxes);
+        testsupport::ModalScript script{[](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }};
+        const TMsgResult result =
+            MessageBox(TMsgKind::Question, TMsgButtons(buttons), QStringLiteral("删除吗?"));
+        SetMessageHandler(previous);
+        QCOMPARE(int(result), answer);
     }
 
     // Qt's own texts read in Chinese: standard buttons, a text field's context menu.
