@@ -17,6 +17,7 @@
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "grid/TDataSetModel.h"
+#include "grid/TGridFit.h"
 #include "grid/TGridLayout.h"
 #include "grid/TGridUi.h"
 #include "grid/TLayoutStore.h"
@@ -142,6 +143,7 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent) {
     setModel(model_);
     setItemDelegate(new TCellDelegate(this));
     menu_ = new TGridMenu(this);
+    new TGridFit(this);
     footer_ = new TGridFooter(this);
     footer_->setObjectName(QStringLiteral("footer"));
     footer_->hide();
@@ -201,6 +203,7 @@ void TGridView::BindDataSet(TDataSet* dataSet) {
         currentConn_ = connect(dataSet, &TDataSet::CurrentChanged, this, &TGridView::syncCurrentFromDataSet);
     marked_.clear();
     RebuildColumns(true);
+    TGridFit::Of(this)->LayoutApplied(false);
     if (dataSet && dataSet->Active()) syncCurrentFromDataSet(dataSet->RecNo());
 }
 
@@ -295,6 +298,8 @@ QString TGridView::GetLayoutText() const {
 
 bool TGridView::ApplyLayoutText(const QString& text) {
     RebuildColumns(ShowUnnamedColumns(text));
+    // A saved layout keeps its widths; without one they follow the content.
+    TGridFit::Of(this)->LayoutApplied(!text.isEmpty());
     if (text.isEmpty()) return true;
     TGridColumns cols = Columns();
     const bool ok = gridlayout::ApplyLayoutText(cols, text);

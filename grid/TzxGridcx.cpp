@@ -20,11 +20,12 @@ TzxGridcx::TzxGridcx(QWidget* parent) : TGridView(parent), dataSource_(new TData
     horizontalHeader()->setMinimumHeight(fontMetrics().height() + 8);
     Model()->SetCreamRows(true);
 
-    verticalHeader()->setMinimumWidth(kIndicatorWidth);
+    verticalHeader()->setMinimumWidth(
+        qMax(kIndicatorWidth, fontMetrics().horizontalAdvance(QStringLiteral("序号")) + 8));
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->hide();
     setCornerButtonEnabled(false);
-    corner_ = new QLabel(QStringLiteral("NO"), this);
+    corner_ = new QLabel(QStringLiteral("序号"), this);
     corner_->setAlignment(Qt::AlignCenter);
     corner_->hide();
 

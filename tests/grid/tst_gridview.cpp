@@ -1,6 +1,7 @@
 // The grids over a dataset: the model following local changes, title sorting, footer sums,
 // keys, dataset checks, rights, the menus, the row indicator and cream rows, events.
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -394,7 +395,7 @@ private slots:
         QVERIFY(exportMenu->Trigger(QStringLiteral("导出到Excel文档")));
     }
 
-    // The row indicator: "NO" above, numbers from 1, the current row bold, at least 30 pixels;
+    // The row indicator: "序号" above, numbers from 1, the current row bold, at least 30 pixels;
     // cream on the first, third ... rows unless selected.
     void indicatorAndCreamRows() {
         TDataSet ds;
@@ -405,7 +406,7 @@ private slots:
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QVERIFY(grid.IndicatorVisible());
-        QCOMPARE(grid.IndicatorTitle(), QStringLiteral("NO"));
+        QCOMPARE(grid.IndicatorTitle(), QStringLiteral("序号"));
         QVERIFY(grid.verticalHeader()->width() >= 30);
         QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toInt(), 1);
         ds.SetRecNo(2);
@@ -495,6 +496,41 @@ private slots:
         QVERIFY(panel->layout() && panel->layout()->indexOf(grid) >= 0);
         QVERIFY(grid->IndicatorVisible());
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+
+    // Without a saved layout the widths follow the rows as they arrive: a code and a date are
+    // never cut, the long title gives way in a narrow grid; a saved layout keeps its widths.
+    void widthsFromTheContent() {
+        testsupport::TestDatabase db;
+        TDataSet ds;
+        ds.AddField(TFieldKind::Text, QStringLiteral("Code"), 50)->DisplayWidth = 4;
+        ds.AddField(TFieldKind::Text, QStringLiteral("Name"), 200)->DisplayWidth = 20;
+        ds.AddField(TFieldKind::DateTime, QStringLiteral("Due"))->DisplayWidth = 4;
+        ds.CreateDataSet();
+        TDBGrid grid;
+        grid.resize(300, 200);
+        grid.DataSource()->SetDataSet(&ds);
+        grid.LoadLayout(4711);
+        ds.Append();
+        ds.FieldByName("Code")->SetAsString(QStringLiteral("B2026-000123"));
+        ds.FieldByName("Name")->SetAsString(QString(60, QChar(u'书')));
+        ds.FieldByName("Due")->SetValue(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
+        ds.Post();
+        QCoreApplication::processEvents();
+        const QFontMetrics fm(grid.font());
+        auto width = [&grid](int column) { return grid.horizontalHeader()->sectionSize(column); };
+        QVERIFY(width(0) > fm.horizontalAdvance(QStringLiteral("B2026-000123")));
+        QVERIFY(width(2) > fm.horizontalAdvance(ds.FieldByName("Due")->DisplayText()));
+        QVERIFY(width(1) < fm.horizontalAdvance(ds.FieldByName("Name")->AsString()));
+        QVERIFY(width(1) >= 120);
+
+        QVERIFY(grid.ApplyLayoutText(QStringLiteral("Code=True40\r\nName=True50\r\nDue=True60")));
+        ds.Append();
+        ds.FieldByName("Code")->SetAsString(QStringLiteral("B2026-000124-LONGER"));
+        ds.Post();
+        QCoreApplication::processEvents();
+        QCOMPARE(width(0), 40);
+        QCOMPARE(width(1), 50);
     }
 };
 
