@@ -72,7 +72,7 @@ bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, 
     const bool saved = desk::RunInTransaction(db, message, [&](QString* why) {
         // Without a reader the top-up would go nowhere: say so rather than fail without a reason.
         if (!charge.ReaderId) {
-            *why = QStringLiteral("没有选择读者: 请用 \"...\" 选择读者");
+            *why = QStringLiteral("没有选择读者: 请输入读者编号后回车, 或用 \"...\" 选择读者");
             return false;
         }
         id = db.NewKey(QStringLiteral("charges"));

@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/TMessages.h"
 #include "holdings/RReader.h"
+#include "holdings/TReaderSet.h"
 #include "holdings/TzxLookupEdit.h"
 #include "widgets/TGuard.h"
 #include "widgets/TaFrm.h"
 #include "widgets/TzxEdit.h"
+#include "widgets/TzxFocus.h"
 
 namespace dialogrows {
 
@@ -49,7 +52,8 @@ TzxLookupEdit* AddReaderPick(QGridLayout* grid, TaFrm* dialog, QPushButton** pic
     auto* label = new QLabel(QStringLiteral("读者编号/首拼"), dialog);
     auto* reader = new TzxLookupEdit(dialog);
     reader->setObjectName(QStringLiteral("edtReader1"));
-    reader->setReadOnly(true);
+    // A reader code typed or scanned as at the desk, or the picker.
+    reader->TabOnEnter = false;
     label->setBuddy(reader);
     auto* button = new QPushButton(QStringLiteral("..."), dialog);
     button->setObjectName(QStringLiteral("btnPickReader"));
@@ -62,6 +66,30 @@ TzxLookupEdit* AddReaderPick(QGridLayout* grid, TaFrm* dialog, QPushButton** pic
     grid->addLayout(row, 0, 1, 1, 3);
     GuardedConnect(button, &QPushButton::clicked, dialog, [reader, show](bool) {
         if (reader->PickReader()) show(reader->GetReader());
+    });
+    // Typing over a held reader drops it, so that no top-up goes to the reader shown before.
+    GuardedConnect(reader, &QLineEdit::textEdited, dialog, [reader, show](const QString& typed) {
+        if (reader->SelectedId().isNull()) return;
+        const int cursor = reader->cursorPosition();
+        reader->ClearRecord();
+        reader->setText(typed);
+        reader->setCursorPosition(cursor);
+        show(RReader::New());
+    });
+    // Enter looks the code or the initials up; the focus moves on once a reader is held.
+    GuardedConnect(reader, &QLineEdit::returnPressed, dialog, [reader, show] {
+        if (reader->SelectedId().isNull()) {
+            RReader r;
+            if (!TReaderSet::FindByCodeOrPing(reader->text(), &r)) {
+                MessageBox(TMsgKind::Warning, TMsgButtons::Ok,
+                           QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(reader->text()));
+                reader->selectAll();
+                return;
+            }
+            reader->TakeReader(r);
+            show(r);
+        }
+        MoveFocusFrom(reader, false);
     });
     *pick = button;
     return reader;

@@ -24,8 +24,9 @@ TzxEdit* AddEdit(QFormLayout* form, QWidget* parent, const QString& caption, con
 // "确定" (default, running confirm guarded) and "取消" (reject), right-aligned.
 QHBoxLayout* OkCancel(TaFrm* dialog, const std::function<void()>& confirm);
 
-// The "读者编号/首拼" row at the top of a reader dialog's grid: the read-only reader box
-// (edtReader1) and its "..." button (put into *pick); a picked reader is handed to show.
+// The "读者编号/首拼" row at the top of a reader dialog's grid: the reader box (edtReader1), which
+// takes a typed or scanned code or pinyin initials with Enter, and its "..." button (put into
+// *pick); a reader found or picked is handed to show.
 TzxLookupEdit* AddReaderPick(QGridLayout* grid, TaFrm* dialog, QPushButton** pick,
                              const std::function<void(const RReader&)>& show);
 // A caption and, beside it, the label that shows the chosen reader's value in the given style.

@@ -83,6 +83,9 @@ THoldingPickFrm::THoldingPickFrm(const holdingforms::TForms& forms, IHoldingList
     GuardedConnect(keyword, &QLineEdit::textChanged, this,
                    [this](const QString& text) { list_->RunQuickFilter(text); });
     GuardedConnect(choose_, &QPushButton::clicked, this, [this](bool) { Choose(); });
+    // Return in the keyword box chooses the highlighted row (the only one, once the keyword
+    // leaves one).
+    GuardedConnect(keyword, &QLineEdit::returnPressed, this, [this] { Choose(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     GuardedConnect(add_, &QPushButton::clicked, this, [this](bool) { list_->View()->AddItem(); });
 

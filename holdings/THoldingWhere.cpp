@@ -2,8 +2,21 @@
 
 #include <QStringList>
 
+#include "core/TIsbn.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
+
+namespace {
+
+// Ten or thirteen digits (an ISBN) or eight (an ISSN), however hyphenated or spaced.
+bool looksLikeNumber(const QString& text) {
+    const auto shaped = [](isbn::TCheck c) {
+        return c == isbn::TCheck::Valid || c == isbn::TCheck::BadCheckDigit;
+    };
+    return shaped(isbn::CheckIsbn(text)) || shaped(isbn::CheckIssn(text));
+}
+
+}  // namespace
 
 THoldingWhere::THoldingWhere(const std::vector<THoldingCriterionField>& fields,
                              std::vector<THoldingCriterion> criteria, const TSearchKeyDef& keys,
@@ -48,7 +61,15 @@ QString THoldingWhere::Condition() const {
                     if (!narrowed.isEmpty()) w.Raw(QStringLiteral("%s and %s"), {narrowed});
                 }
                 // The keyword takes the same text in every column it searches.
-                w.Raw(format, QStringList(int(format.count(QStringLiteral("%s"))) - 1, SqlLikeEscape(text)));
+                QStringList args(int(format.count(QStringLiteral("%s"))) - 1, SqlLikeEscape(text));
+                // A keyword that is an ISBN or ISSN in any form (hyphens, blanks, 10 or 13 digits)
+                // also finds the title through its number, however the number was stored.
+                if (c.Kind == TCriterionKind::Keyword && looksLikeNumber(text) && format.endsWith(u')')) {
+                    args << searchkeys::NumberCondition(keys_, text);
+                    w.Raw(format.chopped(1) + QStringLiteral(" or %s)"), args);
+                } else {
+                    w.Raw(format, args);
+                }
                 break;
             }
             case TCriterionKind::DateFrom:

@@ -38,10 +38,16 @@ public:
         if (!OnPick || !this->DataSet()->Active() || this->DataSet()->IsEmpty()) return false;
         return OnPick(this->ReadCurrent());
     }
-    // The edit window's save: stores the record and puts it into the local rows.
+    // The edit window's save: stores the record and puts it into the local rows. A record whose
+    // row is gone (deleted elsewhere, or a restore replaced the database) is not saved, and the
+    // operator is told so.
     bool SaveItem(R& r) {
+        const int id = r.Id;
         const bool saved = Set::Save(r);
-        if (saved) listrows::PutRow(this->DataSet(), r.Id, [&] { this->WriteCurrent(r); });
+        if (saved)
+            listrows::PutRow(this->DataSet(), r.Id, [&] { this->WriteCurrent(r); });
+        else if (id > 0)
+            listrows::SayGone();
         return saved;
     }
 

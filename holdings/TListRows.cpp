@@ -23,4 +23,10 @@ void RemoveCurrent(TDataSet* dataSet, const std::function<bool(int id)>& remove)
     if (remove(dataSet->FieldByName(QStringLiteral("Id"))->AsInteger())) dataSet->Delete();
 }
 
+void SayGone() {
+    MessageBox(
+        TMsgKind::Warning, TMsgButtons::Ok,
+        QStringLiteral("\r\n这条记录已不存在 (已被删除, 或数据库已恢复), 修改没有保存. 请刷新列表后重试!\t"));
+}
+
 }  // namespace listrows

@@ -15,5 +15,7 @@ void PutRow(TDataSet* dataSet, int id, const std::function<void()>& write);
 // The delete command of a list: only on open, non-empty rows; asks "确定要删除记录吗?"; on OK runs
 // remove with the current Id and, when it returns true, deletes the local row.
 void RemoveCurrent(TDataSet* dataSet, const std::function<bool(int id)>& remove);
+// Tells the operator that the record being saved no longer exists.
+void SayGone();
 
 }  // namespace listrows

@@ -1,6 +1,7 @@
 #include "maintenance/TFrmBackup.h"
 #include "maintenance/TPicture.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include "maintenance/TDirPickerFrm.h"
 #include "widgets/TBusyWork.h"
 #include "widgets/TGuard.h"
+#include "widgets/TWinFrm.h"
 #include "widgets/TzxEdit.h"
 
 namespace {
@@ -160,6 +162,17 @@ void TFrmBackup::Backup() {
     ShowInfo(QStringLiteral("备份操作执行成功!"));
 }
 
+namespace {
+
+// After the database was replaced underneath, no open work window may go on showing, or saving,
+// rows read from the database before: they are all closed.
+void closeWorkWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* frm = qobject_cast<TWinFrm*>(w); frm && frm->isVisible()) frm->close();
+}
+
+}  // namespace
+
 void TFrmBackup::Restore() {
     const QString file = AskRestoreFile(edtBackDir1_->text());
     if (file.isEmpty()) return;
@@ -178,6 +191,7 @@ void TFrmBackup::Restore() {
     // Nothing read from the replaced database may stay in use: the settings, the company, the
     // operator, and this window's own plan and folder, which its OK would otherwise write back.
     const bool operatorKept = ReloadAdminGlobals();
+    closeWorkWindows();
     SetSettings(TBackup::Load(*gDatabase));
     QString done = QStringLiteral("恢复操作执行成功!");
     if (!operatorKept)

@@ -164,7 +164,8 @@ private slots:
     }
 
     // The dialog: success says the new balance with two decimals and closes; without a reader
-    // it says the top-up failed, and why, and stays open.
+    // it says the top-up failed, and why, and stays open. The reader is scanned into the reader
+    // box (the focus starts there and moves on to the amount); an unknown code is refused.
     void dialog() {
         CirculationFixture f;
         const int reader = f.AddReader("R1", f.AddKind(10), 20);
@@ -179,9 +180,19 @@ private slots:
         }
         f.messages.Clear();
         TChargeEditFrm frm;
-        frm.ReaderEdit()->TakeReader(f.Reader(reader));
-        frm.ShowReader(f.Reader(reader));
-        frm.AmountEdit()->setText(QStringLiteral("100"));
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QCOMPARE(frm.focusWidget(), frm.ReaderEdit());
+        QTest::keyClicks(frm.ReaderEdit(), "R9");
+        QTest::keyClick(frm.ReaderEdit(), Qt::Key_Return);
+        QCOMPARE(f.messages.Texts(), QStringList{"\r\n没有找到编号或首拼为 R9 的读者记录!\t"});
+        QCOMPARE(frm.focusWidget(), frm.ReaderEdit());
+        f.messages.Clear();
+        QTest::keyClicks(frm.ReaderEdit(), "R1");
+        QTest::keyClick(frm.ReaderEdit(), Qt::Key_Return);
+        QCOMPARE(frm.ReaderEdit()->SelectedId().toInt(), reader);
+        QCOMPARE(frm.focusWidget(), frm.AmountEdit());
+        QTest::keyClicks(frm.AmountEdit(), "100");
         frm.Confirm();
         QCOMPARE(frm.result(), int(QDialog::Accepted));
         QCOMPARE(f.messages.Texts(),

@@ -228,6 +228,7 @@ private slots:
         c.Ping = "ABC";
         RBook d = book("D", "Qt编程", 4);
         RBook e = book("E", "史记", 3);
+        e.ISBN = "978-0-306-40615-7";
         for (RBook* r : {&a, &b, &c, &d, &e})
             QVERIFY(TBookSet::Save(*r));
         gDatabase->ExecuteSql("delete from catalogs where Id=4");
@@ -243,6 +244,9 @@ private slots:
         QCOMPARE(find(set, "Keyword", "abc"), QStringList{"C"});
         QCOMPARE(find(set, "Keyword", "鲁迅"), QStringList{"A"});
         QCOMPARE(find(set, "Keyword", "7-5"), QStringList{"B"});
+        // An ISBN in any form, as a scanner or a catalogue gives it.
+        for (const char* typed : {"9780306406157", "978 0 306 40615 7", "0-306-40615-2", "0306406152"})
+            QCOMPARE(find(set, "Keyword", typed), QStringList{"E"});
         QCOMPARE(find(set, "Name", "o'reilly"), QStringList{"C"});
         QCOMPARE(find(set, "Author", "鲁"), QStringList{});
         QCOMPARE(find(set, "CataName", "文学"), (QStringList{"A", "B"}));
@@ -285,6 +289,7 @@ private slots:
         QCOMPARE(find(set, "YearNo", "2023"), QStringList{"J1"});
         QCOMPARE(find(set, "Editor", "三"), QStringList{"J1"});
         QCOMPARE(find(set, "Keyword", "1234"), QStringList{"J1"});
+        QCOMPARE(find(set, "Keyword", "10001234"), QStringList{"J1"});
         QCOMPARE(find(set, "Keyword", "NATURE"), QStringList{"J2"});
         QCOMPARE(find(set, "CataCode", "sys-nulled"), (QStringList{"J1", "J2"}));
     }

@@ -304,7 +304,8 @@ private slots:
             QCOMPARE(visibleCodes(list.DataSet()), (QStringList{"J1", "J3"}));
             frm.SelectNode("1.");
             QCOMPARE(visibleCodes(list.DataSet()), QStringList{"J1"});
-            frm.Choose();
+            // Return in the keyword box chooses the only row left.
+            QTest::keyClick(frm.KeywordEdit(), Qt::Key_Return);
             QCOMPARE(picked.Code, QString("J1"));
             QCOMPARE(frm.result(), int(QDialog::Accepted));
         }
@@ -323,6 +324,24 @@ private slots:
         // A callback that refuses keeps the picker open.
         frm.Choose();
         QCOMPARE(frm.result(), int(QDialog::Rejected));
+    }
+
+    // Saving a title whose row was deleted meanwhile (elsewhere, or by a restore) says so and
+    // writes nothing.
+    void savingAVanishedRow() {
+        HoldingsFixture f;
+        addBook("B1", "史记");
+        TBookList list;
+        list.Where()->Reset();
+        list.Search();
+        RBook r = list.ReadCurrent();
+        gDatabase->ExecuteSql("delete from books");
+        r.Name = "汉书";
+        QVERIFY(!list.SaveItem(r));
+        QCOMPARE(f.messages.Texts(),
+                 QStringList{
+                     "\r\n这条记录已不存在 (已被删除, 或数据库已恢复), 修改没有保存. 请刷新列表后重试!\t"});
+        QCOMPARE(gDatabase->Value("select count(*) from books").toInt(), 0);
     }
 };
 

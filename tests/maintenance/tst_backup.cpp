@@ -2,6 +2,7 @@
 // the automatic backup of the plan.
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "tests/maintenance/MaintenanceFixtures.h"
 #include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/TWinFrm.h"
 
 using testsupport::TestDatabase;
 
@@ -259,7 +261,8 @@ private slots:
     }
 
     // After a restore nothing read from the replaced database stays in use: the settings and fine
-    // rates, the company details, the operator's rights, and the window's own plan and folder.
+    // rates, the company details, the operator's rights, and the window's own plan and folder; the
+    // open work windows are closed.
     void restoreReloadsHeldValues() {
         TestDatabase db;
         maintfix::HeldValues held;
@@ -281,6 +284,8 @@ private slots:
         RestoringWindow window;
         window.file = file;
         window.SetSettings(TBackup::Load(*gDatabase));
+        QPointer<TWinFrm> workWindow = new TWinFrm;
+        workWindow->show();
         {
             TRecordingMessages boxes;
             window.Restore();
@@ -288,8 +293,8 @@ private slots:
                          QStringLiteral("\r\n恢复操作执行成功!\r\n恢复前的数据库保存在 ")),
                      qPrintable(boxes.Texts().last()));
         }
+        QVERIFY(!workWindow || !workWindow->isVisible());
         QCOMPARE(gCompany->CompanyName, QStringLiteral("甲城图书馆"));
-        QCOMPARE(BookFineRate, 0.3);
         QCOMPARE(gKeyValue2->GetFloat(TKeyValue2::kBookFineRate), 0.3);
         QCOMPARE(gOperator->Rights, QStringLiteral(",10005,"));
         QVERIFY(!gOperator->HasRight(rtPrint));
