@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -47,6 +48,45 @@ QHBoxLayout* OkCancel(TaFrm* dialog, const std::function<void()>& confirm) {
     return row;
 }
 
+namespace {
+
+// Enter in a reader box: the typed or scanned code (or pinyin initials) looked up.
+class TReaderCodeKeys : public QObject {
+public:
+    TReaderCodeKeys(TzxLookupEdit* reader, const std::function<void(const RReader&)>& show)
+        : QObject(reader), reader_(reader), show_(show) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != reader_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        Guarded([this] { lookUp(); });
+        return true;
+    }
+
+private:
+    void lookUp() {
+        if (reader_->SelectedId().isNull()) {
+            RReader r;
+            if (!TReaderSet::FindByCodeOrPing(reader_->text(), &r)) {
+                MessageBox(TMsgKind::Warning, TMsgButtons::Ok,
+                           QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(reader_->text()));
+                reader_->selectAll();
+                return;
+            }
+            reader_->TakeReader(r);
+            show_(r);
+        }
+        MoveFocusFrom(reader_, false);
+    }
+
+    TzxLookupEdit* reader_;
+    std::function<void(const RReader&)> show_;
+};
+
+}  // namespace
+
 TzxLookupEdit* AddReaderPick(QGridLayout* grid, TaFrm* dialog, QPushButton** pick,
                              const std::function<void(const RReader&)>& show) {
     auto* label = new QLabel(QStringLiteral("读者编号/首拼"), dialog);
@@ -76,21 +116,9 @@ TzxLookupEdit* AddReaderPick(QGridLayout* grid, TaFrm* dialog, QPushButton** pic
         reader->setCursorPosition(cursor);
         show(RReader::New());
     });
-    // Enter looks the code or the initials up; the focus moves on once a reader is held.
-    GuardedConnect(reader, &QLineEdit::returnPressed, dialog, [reader, show] {
-        if (reader->SelectedId().isNull()) {
-            RReader r;
-            if (!TReaderSet::FindByCodeOrPing(reader->text(), &r)) {
-                MessageBox(TMsgKind::Warning, TMsgButtons::Ok,
-                           QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(reader->text()));
-                reader->selectAll();
-                return;
-            }
-            reader->TakeReader(r);
-            show(r);
-        }
-        MoveFocusFrom(reader, false);
-    });
+    // Enter looks the code or the initials up; the focus moves on once a reader is held. The key
+    // is taken here, so that it never reaches the dialog's default button.
+    reader->installEventFilter(new TReaderCodeKeys(reader, show));
     *pick = button;
     return reader;
 }

@@ -104,6 +104,7 @@ private slots:
         QCOMPARE(first.GetFloat(4), 0.0);   // first creates row 4
         QCOMPARE(second.GetFloat(4), 0.0);  // its own insert finds the row there: no failure
         QCOMPARE(stored(4).rows, 1);
+        QCOMPARE(second.GetFloat(0), 0.0);
         QVERIFY(first.SetFloat(0, 0.7));
         QVERIFY(first.WriteSetting(6, QString(), 0, 1.5, false));
         QCOMPARE(second.GetFloat(0), 0.0);  // still within the age limit
