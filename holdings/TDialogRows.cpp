@@ -99,6 +99,8 @@ TzxLookupEdit* AddReaderPick(QGridLayout* grid, TaFrm* dialog, QPushButton** pic
     button->setObjectName(QStringLiteral("btnPickReader"));
     button->setFixedWidth(28);
     button->setAutoDefault(false);
+    // Enter in the box moves on to the next field, past the button (the mouse still reaches it).
+    button->setFocusPolicy(Qt::ClickFocus);
     auto* row = new QHBoxLayout;
     row->addWidget(reader, 1);
     row->addWidget(button);
