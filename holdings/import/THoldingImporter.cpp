@@ -46,7 +46,7 @@ struct TImportKind<RJournal> {
 
 template <class R>
 THoldingImporter<R>::THoldingImporter()
-    : TImporter(std::make_unique<THoldingSet<R>>(), TImportKind<R>::Targets()) {}
+    : TImporter(std::make_unique<THoldingSet<R>>(), HoldingKind<R>().Table, TImportKind<R>::Targets()) {}
 
 template <class R>
 THoldingImporter<R>::~THoldingImporter() = default;

@@ -6,31 +6,17 @@
 
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TInputRules.h"
 #include "core/TSqlSet.h"
 
 const QString TImporter::kSourceRow = QStringLiteral("SourceRow");
 
 namespace {
 
-// Control characters (line breaks aside in long texts) are dropped; blanks at either end trimmed.
-QString cleanText(QString s, bool multiline) {
-    s.removeIf([multiline](QChar c) {
-        if (multiline && (c == u'\n' || c == u'\t')) return false;
-        return c.category() == QChar::Other_Control || c == QChar(0xFEFF);
-    });
+// A long text keeps its line breaks and tabs; other control characters go.
+QString cleanMemo(QString s) {
+    s.removeIf([](QChar c) { return c != u'\n' && c != u'\t' && c.category() == QChar::Other_Control; });
     return s.trimmed();
-}
-
-// Characters rather than UTF-16 units, so that an emoji counts once and is never split.
-QString cutToChars(const QString& s, int chars, bool* cut) {
-    int units = 0;
-    int n = 0;
-    while (units < s.size() && n < chars) {
-        units += (s[units].isHighSurrogate() && units + 1 < s.size()) ? 2 : 1;
-        ++n;
-    }
-    *cut = units < s.size();
-    return s.left(units);
 }
 
 QString numberText(double d) {
@@ -64,16 +50,15 @@ QDate dateOfText(const QString& text) {
     return QDate();
 }
 
-constexpr double kMaxMoney = 10000000.0;
-
 }  // namespace
 
-TImporter::TImporter(std::unique_ptr<TSqlSet> staging, const QStringList& targetNames)
+TImporter::TImporter(std::unique_ptr<TSqlSet> staging, const QString& table, const QStringList& targetNames)
     : staging_(std::move(staging)) {
     TDataSet* ds = staging_->DataSet();
     for (const QString& name : targetNames) {
         TField* f = ds->FieldByName(name);
         TImportTarget t;
+        t.Table = table;
         t.Name = f->FieldName();
         t.Caption = f->Caption();
         t.Kind = f->Kind();
@@ -105,9 +90,12 @@ QVariant TImporter::ConvertValue(const TImportTarget& target, const QVariant& va
     *error = false;
     if (!value.isValid() || value.isNull()) return QVariant();
     switch (target.Kind) {
-        case TFieldKind::Text:
         case TFieldKind::Memo: {
-            QString s = cleanText(cellText(value), target.Kind == TFieldKind::Memo);
+            const QString s = cleanMemo(cellText(value));
+            return s.isEmpty() ? QVariant() : QVariant(s);
+        }
+        case TFieldKind::Text: {
+            const QString s = inputrules::Code(cellText(value));
             if (s.isEmpty()) return QVariant();
             // An identity number typed as a number: the sheet kept only 15 significant digits.
             if (target.Name == u"IDCode") {
@@ -122,15 +110,10 @@ QVariant TImporter::ConvertValue(const TImportTarget& target, const QVariant& va
                     return s;
                 }
             }
-            if (target.Size > 0) {
-                bool cut = false;
-                const QString kept = cutToChars(s, target.Size, &cut);
-                if (cut) {
-                    *problem = QStringLiteral("文字超过%1个字符, 已截断").arg(target.Size);
-                    return kept;
-                }
-            }
-            return s;
+            bool cut = false;
+            const QString kept = inputrules::FitWidth(target.Table, target.Name, s, &cut);
+            if (cut) *problem = QStringLiteral("文字超过%1个字符, 已截断").arg(kept.size());
+            return kept;
         }
         case TFieldKind::Integer: {
             double d = 0;
@@ -138,7 +121,7 @@ QVariant TImporter::ConvertValue(const TImportTarget& target, const QVariant& va
             if (ok)
                 d = value.toDouble();
             else
-                d = cleanText(cellText(value), false).toDouble(&ok);
+                d = inputrules::Code(cellText(value)).toDouble(&ok);
             if (!ok || d != std::floor(d) || d < 0 || d > 1000000) {
                 *problem = QStringLiteral("不是有效的数量, 导入时留空");
                 return QVariant();
@@ -151,17 +134,21 @@ QVariant TImporter::ConvertValue(const TImportTarget& target, const QVariant& va
             if (ok) {
                 d = value.toDouble();
             } else {
-                QString s = cleanText(cellText(value), false);
+                QString s = inputrules::Code(cellText(value));
                 s.remove(QRegularExpression(QStringLiteral("^(CNY|RMB|￥|¥|\\$)|元$")));
                 s.remove(u',');
                 d = s.trimmed().toDouble(&ok);
             }
-            if (!ok || !std::isfinite(d) || std::fabs(d) > kMaxMoney) {
+            if (!ok || !std::isfinite(d)) {
                 *problem = QStringLiteral("不是有效的金额, 导入时留空");
                 return QVariant();
             }
-            // Money is kept to the fen.
-            return std::round(d * 100.0) / 100.0;
+            const inputrules::TAmount amount = inputrules::Price(d, target.Caption);
+            if (!amount.Ok()) {
+                *problem = amount.error + QStringLiteral(", 导入时留空");
+                return QVariant();
+            }
+            return amount.value;
         }
         case TFieldKind::DateTime: {
             QDate date;
@@ -172,9 +159,14 @@ QVariant TImporter::ConvertValue(const TImportTarget& target, const QVariant& va
             else if (value.typeId() == QMetaType::Double)
                 date = sourcefile::FromExcelSerial(value.toDouble()).date();
             else
-                date = dateOfText(cleanText(cellText(value), false));
-            if (!date.isValid() || date.year() < 1900 || date.year() > 2100) {
-                *problem = QStringLiteral("不是有效的日期(1900-2100年), 导入时留空");
+                date = dateOfText(inputrules::Code(cellText(value)));
+            if (!date.isValid()) {
+                *problem = QStringLiteral("不是有效的日期, 导入时留空");
+                return QVariant();
+            }
+            const QString outside = inputrules::CheckDate(date, target.Caption);
+            if (!outside.isEmpty()) {
+                *problem = outside + QStringLiteral(", 导入时留空");
                 return QVariant();
             }
             // Stored as the dialogs store dates: the day, at midnight.
@@ -301,10 +293,21 @@ std::vector<TImportProblem> TImporter::Check(TDatabase& db, const TImportProgres
     for (int r = 0; r < rows; ++r) {
         if ((r & 1023) == 0 && progress && !progress(double(r) / double(qMax(rows, 1)))) break;
         const int sourceRow = ds->CellValue(r, sourceRowIndex_).toInt();
-        for (size_t t = 0; t < targets_.size(); ++t)
-            if (targets_[t].Required && ds->CellIsNull(r, fieldIndex_[t]))
-                problems.push_back({sourceRow, targets_[t].Caption, QString(),
-                                    QStringLiteral("缺少%1").arg(targets_[t].Caption), true});
+        for (size_t t = 0; t < targets_.size(); ++t) {
+            const TImportTarget& target = targets_[t];
+            const bool empty =
+                ds->CellIsNull(r, fieldIndex_[t]) || ds->CellText(r, fieldIndex_[t]).trimmed().isEmpty();
+            if (target.Required && empty)
+                problems.push_back({sourceRow, target.Caption, QString(),
+                                    QStringLiteral("缺少%1").arg(target.Caption), true});
+            // A text typed into the review grid is held to its column as the saves hold it.
+            if (target.Kind == TFieldKind::Text && !empty) {
+                const QString typed = ds->CellText(r, fieldIndex_[t]);
+                const QString why = inputrules::CheckWidth(target.Table, target.Name, typed, target.Caption);
+                if (!why.isEmpty())
+                    problems.push_back({sourceRow, target.Caption, typed.left(60), why, true});
+            }
+        }
         checkRow(r, sourceRow, problems);
     }
     std::stable_sort(problems.begin(), problems.end(),

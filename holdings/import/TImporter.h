@@ -16,6 +16,7 @@ class TSqlSet;
 // One field an import can fill: the staging set's field name and its grid caption, which is the
 // name the operator maps a source column to. Code and name are required.
 struct TImportTarget {
+    QString Table;  // the table the saves write it to
     QString Name;
     QString Caption;
     TFieldKind Kind = TFieldKind::Text;
@@ -99,7 +100,7 @@ public:
                                  bool* error);
 
 protected:
-    TImporter(std::unique_ptr<TSqlSet> staging, const QStringList& targetNames);
+    TImporter(std::unique_ptr<TSqlSet> staging, const QString& table, const QStringList& targetNames);
 
     bool createMissingKinds_ = false;
 

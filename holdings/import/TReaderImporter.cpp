@@ -7,7 +7,7 @@
 #include "holdings/TReaderskindSet.h"
 
 TReaderImporter::TReaderImporter()
-    : TImporter(std::make_unique<TReaderSet>(),
+    : TImporter(std::make_unique<TReaderSet>(), QStringLiteral("readers"),
                 {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Ping"),
                  QStringLiteral("Sex"), QStringLiteral("KindName"), QStringLiteral("Tel"),
                  QStringLiteral("Dept"), QStringLiteral("Adddate"), QStringLiteral("Address"),
@@ -48,10 +48,6 @@ void TReaderImporter::checkRow(int row, int sourceRow, std::vector<TImportProble
                             QStringLiteral("没有这个读者类别: 导入时可以创建该类别, 否则该读者不设类别"),
                             false});
     }
-    const QVariant deposit = value(row, QStringLiteral("Deposit"));
-    if (!deposit.isNull() && deposit.toDouble() < 0)
-        problems.push_back({sourceRow, QStringLiteral("剩余押金"), deposit.toString(),
-                            QStringLiteral("押金不能为负数"), true});
 }
 
 void TReaderImporter::readRecords() {

@@ -347,7 +347,7 @@ private slots:
         QVERIFY(hasProblem(problems, 6, "登记日期", "不是有效的日期", false));
         QVERIFY(hasProblem(problems, 7, "读者编号", "缺少读者编号", true));
         QVERIFY(hasProblem(problems, 8, "姓名", "缺少姓名", true));
-        QVERIFY(hasProblem(problems, 8, "剩余押金", "不能为负数", true));
+        QVERIFY(hasProblem(problems, 8, "剩余押金", "导入时留空", false));
         QVERIFY(hasProblem(problems, 9, "部门", "已截断", false));
         QCOMPARE(importer.MissingKinds(), QStringList{QStringLiteral("访客")});
 
