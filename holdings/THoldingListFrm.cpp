@@ -100,8 +100,10 @@ THoldingListFrm::THoldingListFrm(const holdingforms::TForms& forms, QWidget* own
     add(QStringLiteral("打印"), [view] { view->PrintItems(); });
     // The tool button keeps the dots: the print window follows.
     add(QStringLiteral("打印标签..."), [this] { PrintLabels(); })->setIconText(QStringLiteral("打印标签..."));
-    // The import does not reread the list.
-    add(QStringLiteral("导入"), [view] { view->ImportItems(); });
+    // The list is reread after an import, so the new titles show at once.
+    add(QStringLiteral("导入"), [view] {
+        if (view->ImportItems()) view->RefreshItems();
+    });
     menuButton(toolBar_, QStringLiteral("导出"),
                {{QStringLiteral("导出到Excel文档"), [grid] { grid->SaveToExcelClick(); }},
                 {QStringLiteral("导出到Html网页文件"), [grid] { grid->SaveToHtmlClick(); }}});

@@ -14,6 +14,9 @@
 #include "holdings/TReaderListFrm.h"
 #include "holdings/TReaderStateEditFrm.h"
 #include "holdings/TReaderskindEditFrm.h"
+#include "holdings/import/TDataImportFrm.h"
+#include "holdings/import/THoldingImporter.h"
+#include "holdings/import/TReaderImporter.h"
 #include "widgets/TActions.h"
 #include "widgets/TGuard.h"
 
@@ -24,6 +27,18 @@ void InstallHoldingsEditors() {
     holdingseditors::EditBook = &THoldingEditFrm::EditBook;
     holdingseditors::EditJournal = &THoldingEditFrm::EditJournal;
     holdingseditors::ShowCatalogs = [] { ShowCatalogWindow(); };
+    holdingseditors::ImportReaders = [] {
+        TReaderImporter importer;
+        return TDataImportFrm::RunImport(importer);
+    };
+    holdingseditors::ImportBooks = [] {
+        TBookImporter importer;
+        return TDataImportFrm::RunImport(importer);
+    };
+    holdingseditors::ImportJournals = [] {
+        TJournalImporter importer;
+        return TDataImportFrm::RunImport(importer);
+    };
     holdingseditors::MakeCatalogTree = [](QWidget* parent,
                                           const std::function<void(const QString&)>& onSelect) {
         auto* tree = new TCatalogTree(parent);

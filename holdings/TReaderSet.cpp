@@ -205,6 +205,24 @@ bool TReaderSet::AddDeposit(int id, const std::optional<double>& amount, double*
            1;
 }
 
+bool TReaderSet::TopUp(int id, double amount, const QDate& day, const QString& man, double* balance,
+                       TDatabase& db) {
+    std::optional<TTransaction> transaction;
+    if (!db.InTransaction()) transaction.emplace(db);
+    if (db.ExecuteSql(
+            QStringLiteral("insert into charges(Chardate, Charfund, ReaderId, Charman, Id)values(:Chardate, "
+                           ":Charfund, :ReaderId, :Charman, :Id)"),
+            {DBParam(QStringLiteral("Chardate"), day.isValid() ? QVariant(day) : QVariant()),
+             DBParam(QStringLiteral("Charfund"), amount), DBParam(QStringLiteral("ReaderId"), id),
+             DBParam(QStringLiteral("Charman"), man),
+             DBParam(QStringLiteral("Id"), db.NewKey(QStringLiteral("charges")))}) != 1)
+        return false;
+    // A reader deleted meanwhile: the balance update touches no row and nothing is kept.
+    if (!AddDeposit(id, amount, balance, db)) return false;
+    if (transaction) transaction->Commit();
+    return true;
+}
+
 bool TReaderSet::NoteLoan(int id, TDatabase& db) {
     return db.ExecuteSql(
                QStringLiteral("update readers set Loaning=Loaning+1, Loanall=Loanall+1 where Id=:Id"),

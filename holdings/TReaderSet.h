@@ -43,6 +43,10 @@ public:
     // no row was updated. A null amount adds nothing. Runs inside the caller's transaction.
     static bool AddDeposit(int id, const std::optional<double>& amount, double* balance,
                            TDatabase& db = defaultDb());
+    // A top-up: the charges row (day, amount, operator) and the amount added to the deposit, in the
+    // caller's transaction (or one of its own). True when both were written; balance as AddDeposit.
+    static bool TopUp(int id, double amount, const QDate& day, const QString& man, double* balance,
+                      TDatabase& db = defaultDb());
     static bool NoteLoan(int id, TDatabase& db = defaultDb());
     static bool NoteReturn(int id, bool late, TDatabase& db = defaultDb());
     static bool NoteWriteoff(int id, bool apply, TDatabase& db = defaultDb());

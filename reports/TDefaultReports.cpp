@@ -18,7 +18,7 @@ QList<int> Groups() {
         groups << g;
     for (int g = 1015; g <= 1040; ++g)
         groups << g;
-    groups << kItemLabelGroup << kOverdueNoticeGroup << kReaderCardGroup;
+    groups << kItemLabelGroup << kOverdueNoticeGroup << kReaderCardGroup << kImportProblemGroup;
     return groups;
 }
 

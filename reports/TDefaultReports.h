@@ -14,6 +14,8 @@ inline constexpr int kItemLabelGroup = 1041;
 inline constexpr int kOverdueNoticeGroup = 1042;
 // The group of the reader cards, printed from the reader list.
 inline constexpr int kReaderCardGroup = 1043;
+// The group of the problem list of an import.
+inline constexpr int kImportProblemGroup = 1044;
 
 // Every report group a printing window uses.
 QList<int> Groups();

@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-translations-l10n
     libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
     libsqlite3-dev libpq-dev
-    libsodium-dev libzint-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
+    libsodium-dev libzint-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libminizip-dev libyaz-dev
     postgresql postgresql-client
     fonts-noto-cjk
     poppler-utils zbar-tools unzip xvfb xauth

@@ -6,6 +6,9 @@ QObject* makeCatalogTests();
 QObject* makeCatalogWindowTests();
 QObject* makeHoldingSetTests();
 QObject* makeHoldingWindowTests();
+QObject* makeImportFileTests();
+QObject* makeImportTests();
+QObject* makeImportWindowTests();
 QObject* makeIsbnTests();
 QObject* makeLabelTests();
 QObject* makePinyinTests();
@@ -15,5 +18,5 @@ QObject* makeReaderSetTests();
 QObject* makeReaderWindowTests();
 
 LBSYS_TEST_MAIN(makeCatalogTests, makeCatalogWindowTests, makeHoldingSetTests, makeHoldingWindowTests,
-                makeIsbnTests, makeLabelTests, makePinyinTests, makeReaderCardTests, makeReaderPhotoTests,
-                makeReaderSetTests, makeReaderWindowTests)
+                makeImportFileTests, makeImportTests, makeImportWindowTests, makeIsbnTests, makeLabelTests,
+                makePinyinTests, makeReaderCardTests, makeReaderPhotoTests, makeReaderSetTests, makeReaderWindowTests)
