@@ -14,6 +14,11 @@ inline constexpr int kItemLabelGroup = 1041;
 inline constexpr int kOverdueNoticeGroup = 1042;
 // The group of the reader cards, printed from the reader list.
 inline constexpr int kReaderCardGroup = 1043;
+// The statistics beyond the rankings and totals: the monthly loan trend, the books and the
+// journals not borrowed in a period.
+inline constexpr int kLoanTrendGroup = 1044;
+inline constexpr int kZeroLoanBookGroup = 1045;
+inline constexpr int kZeroLoanJourGroup = 1046;
 
 // Every report group a printing window uses.
 QList<int> Groups();
