@@ -49,7 +49,7 @@ QString TChargeSet::SearchSql() const {
     auto f = [this](const char* name) { return where_->FieldByName(QString::fromLatin1(name)); };
     TSqlWhere w;
     w.Date(QStringLiteral("%s and c.Chardate>=%s"), f("Chardate1"));
-    w.Date(QStringLiteral("%s and c.Chardate<=%s"), f("Chardate2"));
+    w.DateUntil(QStringLiteral("%s and c.Chardate<%s"), f("Chardate2"));
     w.Integer(QStringLiteral("%s and c.ReaderId=%d"), f("ReaderId"));
     w.Integer(QStringLiteral("%s and c.Id=%d"), f("Id"));
     w.Text(QStringLiteral("%s and c.Charman='%s'"), f("Charman"));

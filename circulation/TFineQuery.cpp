@@ -136,7 +136,7 @@ QString TFineQuery::SearchSql() const {
     w.Integer(QStringLiteral("%s and f.PaytypeId=%d"), f("PaytypeId"));
     w.Integer(QStringLiteral("%s and r.Id=%d"), f("ReaderId"));
     w.Date(QStringLiteral("%s and f.Finedate>=%s"), f("Finedate1"));
-    w.Date(QStringLiteral("%s and f.Finedate<=%s"), f("Finedate2"));
+    w.DateUntil(QStringLiteral("%s and f.Finedate<%s"), f("Finedate2"));
     w.Text(QStringLiteral("%s and f.Fineman='%s'"), f("Fineman"));
     const QString cond = w.Condition().trimmed().isEmpty() ? QString() : w.Condition();
     const QString unionAll = QStringLiteral(" union all ");

@@ -177,7 +177,7 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     if (!f("IsOver")->IsNull() && f("IsOver")->AsBoolean())
         w.Raw(QStringLiteral("%s and (l.ReturnDate is null) and (w.Id is null) and (%s)"), {isOverdue});
     w.Date(QStringLiteral("%s and l.LoanDate>=%s"), f("LoanDate1"));
-    w.Date(QStringLiteral("%s and l.LoanDate<=%s"), f("LoanDate2"));
+    w.DateUntil(QStringLiteral("%s and l.LoanDate<%s"), f("LoanDate2"));
     if (!f("Overdays1")->IsNull())
         w.Raw(QStringLiteral("%s and (w.LoanId is null) and (l.ReturnDate is null) and %s>=%d"),
               {overdue, QString::number(int(f("Overdays1")->AsFloat()))});
@@ -197,11 +197,11 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     else
         w.Integer(QStringLiteral("%s and l.JourId=%d"), f("JourId"));
     w.Date(QStringLiteral("%s and l.RenewDate>=%s"), f("RenewDate1"));
-    w.Date(QStringLiteral("%s and l.RenewDate<=%s"), f("RenewDate2"));
+    w.DateUntil(QStringLiteral("%s and l.RenewDate<%s"), f("RenewDate2"));
     w.Date(QStringLiteral("%s and l.ShldretDate>=%s"), f("ShldretDate1"));
-    w.Date(QStringLiteral("%s and l.ShldretDate<=%s"), f("ShldretDate2"));
+    w.DateUntil(QStringLiteral("%s and l.ShldretDate<%s"), f("ShldretDate2"));
     w.Date(QStringLiteral("%s and l.ReturnDate>=%s"), f("ReturnDate1"));
-    w.Date(QStringLiteral("%s and l.ReturnDate<=%s"), f("ReturnDate2"));
+    w.DateUntil(QStringLiteral("%s and l.ReturnDate<%s"), f("ReturnDate2"));
     w.Text(QStringLiteral("%s and l.Loanman='%s'"), f("Loanman"));
     w.Text(QStringLiteral("%s and l.Renewman='%s'"), f("Renewman"));
     w.Text(QStringLiteral("%s and l.Returnman='%s'"), f("Returnman"));

@@ -72,7 +72,7 @@ QString TWriteoffQuery::SearchSql() const {
     TSqlWhere w(book ? QStringLiteral(" where (not (o.BookId is null)) ")
                      : QStringLiteral(" where (not (o.JourId is null)) "));
     w.Date(QStringLiteral("%s and o.Offdate>=%s"), f("Offdate1"));
-    w.Date(QStringLiteral("%s and o.Offdate<=%s"), f("Offdate2"));
+    w.DateUntil(QStringLiteral("%s and o.Offdate<%s"), f("Offdate2"));
     w.Text(QStringLiteral("%s and o.Offman='%s'"), f("Offman"));
     w.Integer(QStringLiteral("%s and l.ReaderId=%d"), f("ReaderId"));
     if (book) {

@@ -9,14 +9,20 @@ using namespace dsstore;
 
 namespace dsstore {
 
-QString formatFloat(double v, const QString& format) {
-    // "0" gives no decimals, "0.00" always two, "0.##" (the default) up to two.
+QString formatFloat(double v, const QString& withSuffix) {
+    // "0" gives no decimals, "0.00" always two, "0.##" (the default) up to two; a literal text
+    // after the digits ("0.00%") follows the number.
+    qsizetype digits = withSuffix.size();
+    while (digits > 0 && !QStringView(u"0#.").contains(withSuffix.at(digits - 1)))
+        --digits;
+    const QString format = withSuffix.left(digits);
+    const QString suffix = withSuffix.mid(digits);
     int decimals = 2;
     bool fixed = false;
     if (!format.isEmpty()) {
         const int dot = format.indexOf(u'.');
         decimals = dot < 0 ? 0 : int(format.size()) - dot - 1;
-        fixed = dot >= 0 && format.at(dot + 1) == u'0';
+        fixed = dot >= 0 && dot + 1 < format.size() && format.at(dot + 1) == u'0';
     }
     QString s = QString::number(v, 'f', decimals);
     if (!fixed && decimals > 0 && s.contains(u'.')) {
@@ -25,7 +31,7 @@ QString formatFloat(double v, const QString& format) {
         if (s.endsWith(u'.')) s.chop(1);
     }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
+    return suffix.isEmpty() ? s : s + suffix;
 }
 
 // Formats the stored wall time directly: building a local QDateTime asks the system's time zone

@@ -97,6 +97,12 @@ void TSqlWhere::Date(const QString& format, const QVariant& value) {
     Raw(format, values);
 }
 
+void TSqlWhere::DateUntil(const QString& format, const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return;
+    const QDate day = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+    Date(format, QVariant(day.addDays(1)));
+}
+
 void TSqlWhere::Integer(const QString& format, const TField* field) {
     if (!field->IsNull()) Integer(format, QVariant(field->AsLargeInt()));
 }
@@ -111,6 +117,9 @@ void TSqlWhere::Contains(const QString& column, const TField* field) {
 }
 void TSqlWhere::Date(const QString& format, const TField* field) {
     if (!field->IsNull()) Date(format, QVariant(field->AsDateTime()));
+}
+void TSqlWhere::DateUntil(const QString& format, const TField* field) {
+    if (!field->IsNull()) DateUntil(format, QVariant(field->AsDateTime()));
 }
 
 QString TSqlWhere::Condition() const {

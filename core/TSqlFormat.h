@@ -35,6 +35,10 @@ public:
     void Contains(const QString& column, const QString& value);
     // The date literal of the value's date part, for every %s after the first.
     void Date(const QString& format, const QVariant& value);
+    // The last day of a range, whole: the literal of the day after the value's date, for a format
+    // comparing with "<" ("%s and l.LoanDate<%s"). A date stored with a time of day on the last
+    // day is still within the range, which "<=" with the day's midnight would drop.
+    void DateUntil(const QString& format, const QVariant& value);
     // Appends a format whose only %s is the condition so far (a fixed condition).
     void Fixed(const QString& format);
     // Fills the format with the condition and the given texts, in order, with no presence test.
@@ -46,6 +50,7 @@ public:
     void Text(const QString& format, const TField* field);
     void Contains(const QString& column, const TField* field);
     void Date(const QString& format, const TField* field);
+    void DateUntil(const QString& format, const TField* field);
 
     QString Condition() const;
 

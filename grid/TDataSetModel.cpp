@@ -103,6 +103,10 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
             return f < 0 ? QVariant() : dataSet_->CellValue(index.row(), f);
         case Qt::TextAlignmentRole: {
             if (f < 0) return QVariant();
+            if (!alignments_.isEmpty()) {
+                const Qt::Alignment a = alignments_.value(ColumnField(index.column()));
+                if (a) return QVariant::fromValue(a | Qt::AlignVCenter);
+            }
             const TFieldKind k = dataSet_->Field(f)->Kind();
             if (k == TFieldKind::Integer || k == TFieldKind::Float)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -212,4 +216,28 @@ void TDataSetModel::onCurrentChanged(int row) {
     current_ = row;
     if (old >= 0 && old < rows_) emit headerDataChanged(Qt::Vertical, old, old);
     if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void TDataSetModel::SetFieldAlignment(const QString& fieldName, Qt::Alignment alignment) {
+    if (alignment)
+        alignments_.insert(fieldName, alignment);
+    else
+        alignments_.remove(fieldName);
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::TextAlignmentRole});
+}
+
+void TDataSetModel::SetFooterFormula(const QString& fieldName,
+                                     std::function<QString(const TDataSet&)> formula) {
+    if (formula)
+        footerFormulas_.insert(fieldName, std::move(formula));
+    else
+        footerFormulas_.remove(fieldName);
+}
+
+bool TDataSetModel::FooterFormulaText(const QString& fieldName, QString* text) const {
+    const auto formula = footerFormulas_.constFind(fieldName);
+    if (formula == footerFormulas_.cend() || !dataSet_) return false;
+    *text = (*formula)(*dataSet_);
+    return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 #include "core/TDataSet.h"
 #include "grid/TSortText.h"
@@ -35,6 +37,14 @@ public:
 
     // Rows with an even index (first, third, ...) get the cream background.
     void SetCreamRows(bool on);
+    // How the cells of a field are aligned; an empty alignment goes back to numbers right and
+    // everything else left.
+    void SetFieldAlignment(const QString& fieldName, Qt::Alignment alignment);
+    // The footer of a field's column shows what the function makes of the rows instead of their
+    // sum (an overall rate is no sum of the rows' rates); null drops it.
+    void SetFooterFormula(const QString& fieldName, std::function<QString(const TDataSet&)> formula);
+    // The formula's text for the field; false when the field has no formula.
+    bool FooterFormulaText(const QString& fieldName, QString* text) const;
     // Cells may be edited in place; an edit is posted to the dataset's local rows.
     void SetEditable(bool on) { editable_ = on; }
 
@@ -76,4 +86,6 @@ private:
     bool inReset_ = false;
     bool cream_ = false;
     bool editable_ = false;
+    QHash<QString, Qt::Alignment> alignments_;
+    QHash<QString, std::function<QString(const TDataSet&)>> footerFormulas_;
 };

@@ -347,6 +347,10 @@ QString TGridView::FooterText(const QString& fieldName) const {
             for (const QString& name : footerFields_) {
                 const int f = dataSet_->FieldIndex(name);
                 if (f < 0) continue;
+                if (QString text; model_->FooterFormulaText(name, &text)) {
+                    footerCache_.insert(name, text);
+                    continue;
+                }
                 double sum = 0;
                 for (int r = 0; r < rows; ++r)
                     sum += dataSet_->CellValue(r, f).toDouble();

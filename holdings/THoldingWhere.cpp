@@ -76,8 +76,7 @@ QString THoldingWhere::Condition() const {
                 w.Date(format, f);
                 break;
             case TCriterionKind::DateTo:
-                // A date stored with a time of day on the last day is still within the range.
-                if (!f->IsNull()) w.Date(format, QVariant(f->AsDateTime().date().addDays(1)));
+                w.DateUntil(format, f);
                 break;
             case TCriterionKind::Number: {
                 const QString text = f->AsString();

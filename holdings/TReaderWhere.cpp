@@ -49,9 +49,7 @@ QString TReaderWhere::Condition() const {
     w.Integer(QStringLiteral("%s and r.Loanover<=%d"), f("Loanover2"));
     w.Date(QStringLiteral("%s and r.Adddate>=%s"), f("Adddate1"));
     // The end date includes its whole day: a reader registered at 14:00 on that day is found.
-    if (!f("Adddate2")->IsNull())
-        w.Date(QStringLiteral("%s and r.Adddate<%s"),
-               QVariant(f("Adddate2")->AsDateTime().date().addDays(1)));
+    w.DateUntil(QStringLiteral("%s and r.Adddate<%s"), f("Adddate2"));
     const QString keyword = f("Keyword")->AsString();
     if (!keyword.isEmpty())
         w.Raw(

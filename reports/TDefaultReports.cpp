@@ -19,6 +19,8 @@ QList<int> Groups() {
     for (int g = 1015; g <= 1040; ++g)
         groups << g;
     groups << kItemLabelGroup << kOverdueNoticeGroup << kReaderCardGroup << kImportProblemGroup;
+    // The loan trend, and the books and the journals not borrowed in a period.
+    groups << kLoanTrendGroup << kZeroLoanBookGroup << kZeroLoanJourGroup;
     return groups;
 }
 

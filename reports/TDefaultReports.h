@@ -16,6 +16,11 @@ inline constexpr int kOverdueNoticeGroup = 1042;
 inline constexpr int kReaderCardGroup = 1043;
 // The group of the problem list of an import.
 inline constexpr int kImportProblemGroup = 1044;
+// The statistics beyond the rankings and totals: the monthly loan trend, the books and the
+// journals not borrowed in a period.
+inline constexpr int kLoanTrendGroup = 1045;
+inline constexpr int kZeroLoanBookGroup = 1046;
+inline constexpr int kZeroLoanJourGroup = 1047;
 
 // Every report group a printing window uses.
 QList<int> Groups();

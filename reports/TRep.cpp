@@ -1,5 +1,7 @@
 #include "reports/TRep.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -71,9 +73,36 @@ void TRep::SaveReport(TDatabase& db) {
                       {DBParam("Id", reportId_)}, {DBBlob("Fr3File", Document.ToJson())});
 }
 
+void TRep::AddPicture(const QString& name, const QByteArray& encoded) {
+    if (!name.isEmpty() && !encoded.isEmpty()) data_.pictures.append({name, encoded});
+}
+
 rpt::TReportDocument TRep::EffectiveDocument() const {
-    if (!Document.IsEmpty() || data_.dataSets.isEmpty()) return Document;
-    return rpt::TDefaultLayout::Generate(*data_.dataSets.first(), ListTitle);
+    rpt::TReportDocument doc = Document;
+    if (doc.IsEmpty() && !data_.dataSets.isEmpty()) {
+        doc = rpt::TDefaultLayout::Generate(*data_.dataSets.first(), ListTitle);
+        // Each picture on its own band after the summary, as wide as the page allows.
+        for (const auto& picture : data_.pictures) {
+            rpt::TReportBand band;
+            band.kind = rpt::BandKind::Summary;
+            const double width = doc.page.PrintableWidth();
+            band.height = std::min(width * 0.6, doc.page.PrintableHeight() * 0.8);
+            rpt::TReportObject image;
+            image.kind = rpt::ObjectKind::Image;
+            image.rect = QRectF(0, 2, width, band.height - 2);
+            image.text = QStringLiteral("[%1]").arg(picture.first);
+            band.objects << image;
+            doc.bands << band;
+        }
+        doc.SortBands();
+    }
+    for (rpt::TReportBand& band : doc.bands)
+        for (rpt::TReportObject& o : band.objects)
+            if (o.kind == rpt::ObjectKind::Image) {
+                const QByteArray picture = data_.Picture(o.text);
+                if (!picture.isEmpty()) o.image = picture;
+            }
+    return doc;
 }
 
 rpt::TPreparedReport TRep::Prepare() const {

@@ -19,6 +19,9 @@ public:
 
     // An empty name adds nothing; an empty value becomes a single space.
     void AddVariable(const QString& name, const QString& value);
+    // A picture the layout can print by name (an image object whose text is "[name]"). A
+    // generated layout prints it under the table.
+    void AddPicture(const QString& name, const QByteArray& encoded);
     // Adds the data sets as "d0", "d1", ... after those already added.
     void AddDataSets(const QList<TDataSet*>& dataSets);
 
@@ -35,7 +38,8 @@ public:
     virtual void Design(int id);
 
     // The document to print: the loaded one, or when the layout has none yet, the default table
-    // generated from the first data set's visible columns.
+    // generated from the first data set's visible columns (and the pictures under it); image
+    // objects that name a picture carry its bytes.
     rpt::TReportDocument EffectiveDocument() const;
     rpt::TPreparedReport Prepare() const;
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-translations-l10n
-    libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
+    libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
     libsqlite3-dev libpq-dev
     libsodium-dev libzint-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libminizip-dev libyaz-dev
     postgresql postgresql-client

@@ -3,47 +3,91 @@
 #include <algorithm>
 #include <iterator>
 
+#include "stats/TCountQueryFrm.h"
+#include "stats/TLoanTrendFrm.h"
+#include "stats/TTodayQueryFrm.h"
+#include "stats/TTotalQueryFrm.h"
+#include "stats/TZeroLoanFrm.h"
 #include "widgets/TActions.h"
 
 void RegisterStatsActions() {
+    using C = TCountQueryFrm::TVariant;
+    using T = TTotalQueryFrm::TVariant;
     const struct {
         const char* name;
         const char* caption;
         const char* icon;
         const char* hint;
         bool separatorBefore;
+        std::function<void()> open;
     } query[] = {
-        {"BookLoanCountAction1", "图书借阅排名", "ranking", "按图书统计借阅次数", true},
-        {"JourLoanCountAction1", "期刊借阅排名", "ranking", "按期刊统计借阅次数", false},
-        {"ReaderLoanCountAction1", "读者借阅排名", "ranking", "按读者统计借阅次数", false},
-        {"ReaderdeptCountAction1", "读者部门借阅排名", "ranking", "按读者部门统计借阅次数", false},
-        {"ReaderkindCountAction1", "读者类别借阅排名", "ranking", "按读者类别统计借阅次数", false},
-        {"BookTotalAction1", "图书分类统计", "total", "按分类统计图书的册数和借阅", true},
-        {"JourTotalAction1", "期刊分类统计", "total", "按分类统计期刊的册数和借阅", false},
-        {"ReaderTotalAction1", "读者分类统计", "total", "按部门和类别统计读者", false},
+        {"BookLoanCountAction1", "图书借阅排名", "ranking", "按图书统计借阅次数", true,
+         [] { TCountQueryFrm::Open(C::Book); }},
+        {"JourLoanCountAction1", "期刊借阅排名", "ranking", "按期刊统计借阅次数", false,
+         [] { TCountQueryFrm::Open(C::Journal); }},
+        {"ReaderLoanCountAction1", "读者借阅排名", "ranking", "按读者统计借阅次数", false,
+         [] { TCountQueryFrm::Open(C::Reader); }},
+        {"ReaderdeptCountAction1", "读者部门借阅排名", "ranking", "按读者部门统计借阅次数", false,
+         [] { TCountQueryFrm::Open(C::ReaderDept); }},
+        {"ReaderkindCountAction1", "读者类别借阅排名", "ranking", "按读者类别统计借阅次数", false,
+         [] { TCountQueryFrm::Open(C::ReaderKind); }},
+        {"BookTotalAction1", "图书分类统计", "total", "按分类统计图书的册数和借阅", true,
+         [] { TTotalQueryFrm::Open(T::Book); }},
+        {"JourTotalAction1", "期刊分类统计", "total", "按分类统计期刊的册数和借阅", false,
+         [] { TTotalQueryFrm::Open(T::Journal); }},
+        {"ReaderTotalAction1", "读者分类统计", "total", "按部门和类别统计读者", false,
+         [] { TTotalQueryFrm::Open(T::Reader); }},
     };
     int order = 40;
     for (const auto& q : query) {
         TMainAction a = MakeAction(q.name, q.caption, q.icon, TMenu::Query, order, q.hint);
         a.separatorBefore = q.separatorBefore;
+        a.busyCursor = true;
+        a.open = q.open;
         RegisterAction(a);
         order += 10;
     }
+    // After the totals: the monthly trend and the weeding list.
+    TMainAction trend =
+        MakeAction("LoanTrendAction1", "借阅趋势", "total", TMenu::Query, order, "按月统计借出和归还");
+    trend.separatorBefore = true;
+    trend.busyCursor = true;
+    trend.open = [] { TLoanTrendFrm::Open(); };
+    RegisterAction(trend);
+    TMainAction zero = MakeAction("ZeroLoanAction1", "零借阅图书", "ranking", TMenu::Query, order + 10,
+                                  "一段时间内无人借阅的在架书刊");
+    zero.busyCursor = true;
+    zero.open = [] { TZeroLoanFrm::Open(); };
+    RegisterAction(zero);
 
-    const char* today[][2] = {
-        {"TodayBookLoanAction1", "今日借出图书"},   {"TodayJourLoanAction1", "今日借出期刊"},
-        {"TodayBookReturnAction1", "今日归还图书"}, {"TodayJourReturnAction1", "今日归还期刊"},
-        {"TodayBookoffAction1", "今日注销图书"},    {"TodayJouroffAction1", "今日注销期刊"},
-        {"TodayNewBookAction1", "今日新增图书"},    {"TodayNewJourAction1", "今日新增期刊"},
-        {"TodayNewReaderAction1", "今日新增读者"},  {"TodayBookDueAction1", "今日到期图书"},
-        {"TodayJourDueAction1", "今日到期期刊"},    {"TodayBookDue3Action1", "三日内到期图书"},
-        {"TodayJourDue3Action1", "三日内到期期刊"}, {"TodayFineAction1", "今日罚款记录"},
-        {"TodayChargeAction1", "今日充值记录"}};
+    // The names key each operator's saved desktop; the names these entries had before are read
+    // too, so an operator's positions survive the renaming.
+    const char* today[][2] = {{"TodayBookLoanAction1", ""},
+                              {"TodayJourLoanAction1", ""},
+                              {"TodayBookReturnAction1", ""},
+                              {"TodayJourReturnAction1", ""},
+                              {"TodayBookOffAction1", "TodayBookoffAction1"},
+                              {"TodayJourOffAction1", "TodayJouroffAction1"},
+                              {"TodayBookAddAction1", "TodayNewBookAction1"},
+                              {"TodayJourAddAction1", "TodayNewJourAction1"},
+                              {"TodayReaderAddAction1", "TodayNewReaderAction1"},
+                              {"TodayBookOverAction1", "TodayBookDueAction1"},
+                              {"TodayJourOverAction1", "TodayJourDueAction1"},
+                              {"TodayBookOver3Action1", "TodayBookDue3Action1"},
+                              {"TodayJourOver3Action1", "TodayJourDue3Action1"},
+                              {"TodayFineQueryAction1", "TodayFineAction1"},
+                              {"TodayChargeAction1", ""}};
     // Separators group loans, returns, write-offs, new records, due items and money.
     const int groupStarts[] = {2, 4, 6, 9, 13};
-    for (int i = 0; i < 15; ++i) {
-        TMainAction a = MakeAction(today[i][0], today[i][1], "today", TMenu::Today, (i + 1) * 10, today[i][1]);
-        a.separatorBefore = std::find(std::begin(groupStarts), std::end(groupStarts), i) != std::end(groupStarts);
+    for (int i = 0; i < TTodayQuery::kVariants; ++i) {
+        const auto variant = TTodayVariant(i);
+        const QByteArray caption = TTodayQuery::Title(variant).toUtf8();
+        TMainAction a = MakeAction(today[i][0], caption.constData(), "today", TMenu::Today, (i + 1) * 10,
+                                   caption.constData());
+        if (*today[i][1]) a.formerNames << QString::fromLatin1(today[i][1]);
+        a.separatorBefore =
+            std::find(std::begin(groupStarts), std::end(groupStarts), i) != std::end(groupStarts);
+        a.open = [variant] { TTodayQueryFrm::Open(variant); };
         RegisterAction(a);
     }
 }

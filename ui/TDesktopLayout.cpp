@@ -18,7 +18,8 @@ QPoint parsePosition(const QString& value) {
 
 }  // namespace
 
-void TDesktopLayout::Read(const QStringList& actionNames, const QString& menus) {
+void TDesktopLayout::Read(const QStringList& actionNames, const QString& menus,
+                          const QHash<QString, QStringList>& formerNames) {
     QHash<QString, QString> values;
     for (const QString& line : menus.split(u'\n')) {
         const qsizetype eq = line.indexOf(u'=');
@@ -28,8 +29,16 @@ void TDesktopLayout::Read(const QStringList& actionNames, const QString& menus) 
         if (!values.contains(name)) values.insert(name, line.mid(eq + 1));
     }
     entries_.clear();
-    for (const QString& name : actionNames)
-        entries_.push_back({name, parsePosition(values.value(name))});
+    for (const QString& name : actionNames) {
+        QString value = values.value(name);
+        if (!values.contains(name))
+            for (const QString& former : formerNames.value(name))
+                if (values.contains(former)) {
+                    value = values.value(former);
+                    break;
+                }
+        entries_.push_back({name, parsePosition(value)});
+    }
 }
 
 QString TDesktopLayout::Text() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,10 @@ public:
 
     // Builds the entries of the actions, in their order, from a Menus text. A missing line, a
     // value "0,0" or one that is not two whole numbers gives the default position.
-    void Read(const QStringList& actionNames, const QString& menus);
+    // An action without a line of its own takes the line of a name it had before (formerNames),
+    // so a renamed action keeps the operator's position; the text written back uses the new name.
+    void Read(const QStringList& actionNames, const QString& menus,
+              const QHash<QString, QStringList>& formerNames = {});
     // The Menus text of every entry, each line ended by "\r\n".
     QString Text() const;
 

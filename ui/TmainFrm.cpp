@@ -307,7 +307,7 @@ void TmainFrm::RebuildNavigation() {
     if (!layoutOwner_.isEmpty()) SaveDesktopLayout();
     desktop_->clear();
     layoutOwner_ = gOperator->LoginId;
-    layout_.Read(LayoutActionNames(), TOperator::LoadMenus(layoutOwner_));
+    layout_.Read(LayoutActionNames(), TOperator::LoadMenus(layoutOwner_), FormerActionNames());
     FillDesktop();
     showHints();
 }

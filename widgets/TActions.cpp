@@ -87,6 +87,13 @@ QStringList LayoutActionNames() {
     return names;
 }
 
+QHash<QString, QStringList> FormerActionNames() {
+    QHash<QString, QStringList> names;
+    for (const TMainAction& a : table())
+        if (!a.formerNames.isEmpty()) names.insert(a.name, a.formerNames);
+    return names;
+}
+
 QStringList DesktopActionNames() {
     return namesBy([](const TMainAction& a) { return a.desktopOrder; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,7 +15,8 @@
 enum class TMenu { None, File, Data, Loan, Query, Today, Tools, Help };
 
 struct TMainAction {
-    QString name;  // stable key: the desktop layout stores positions under it
+    QString name;             // stable key: the desktop layout stores positions under it
+    QStringList formerNames;  // names the entry had before: saved positions under them still count
     QString caption;
     QString icon;  // resource path of the icon
     QString hint;  // second hint line when its desktop icon is selected
@@ -44,6 +46,8 @@ std::vector<const TMainAction*> MenuActions(TMenu menu);
 // The work windows whose positions the desktop layout keeps: the entries of the 资料, 借阅, 查询
 // and 今日 menus.
 QStringList LayoutActionNames();
+// Each renamed entry's former names, under its present name.
+QHash<QString, QStringList> FormerActionNames();
 // The desktop icons and the strip icons in their order.
 QStringList DesktopActionNames();
 QStringList StripActionNames();

@@ -16,6 +16,15 @@ bool TReportData::Variable(const QString& name, QString* value) const {
     return false;
 }
 
+QByteArray TReportData::Picture(const QString& objectText) const {
+    QString name = objectText.trimmed();
+    if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2).trimmed();
+    if (name.isEmpty()) return {};
+    for (const auto& p : pictures)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0) return p.second;
+    return {};
+}
+
 TDataSet* TReportData::Source(const QString& name) const {
     if (name.size() < 2 || name[0].toLower() != u'd') return nullptr;
     bool ok = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,9 +14,14 @@ namespace rpt {
 struct TReportData {
     QList<TDataSet*> dataSets;
     QList<QPair<QString, QString>> variables;
+    // Pictures the printing window hands over by name (a chart): an image object whose text is
+    // "[Name]" prints the picture of that name.
+    QList<QPair<QString, QByteArray>> pictures;
 
     // Case-insensitive look-up; false when there is no such variable.
     bool Variable(const QString& name, QString* value) const;
+    // The picture an image object's text names ("[Chart]" or "Chart"); empty when none.
+    QByteArray Picture(const QString& objectText) const;
     // "d3" -> the fourth data set, or null.
     TDataSet* Source(const QString& name) const;
 };

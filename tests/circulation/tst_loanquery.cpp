@@ -13,8 +13,9 @@
 class LoanQueryTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    // Each criterion alone, after the fixed start; %N stands for the date literal, %T for today's
-    // and %D for the days the loan is past its due date today, in this engine's spelling.
+    // Each criterion alone, after the fixed start; %N stands for the date literal (%M the next
+    // day's), %T for today's and %D for the days the loan is past its due date today, in this
+    // engine's spelling.
     void condition_data() {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<QString>("field");
@@ -46,7 +47,8 @@ private slots:
             << true << "Overfund2" << QVariant(2.0) << " and %D*0.80 <= 2.00";
         QTest::newRow("BookId") << false << "BookId" << QVariant(4) << " and l.BookId=4";
         QTest::newRow("JourId") << true << "JourId" << QVariant(4) << " and l.JourId=4";
-        QTest::newRow("ReturnDate2") << false << "ReturnDate2" << day << " and l.ReturnDate<=%N";
+        // The last day counts whole: the bound is the next day's midnight.
+        QTest::newRow("ReturnDate2") << false << "ReturnDate2" << day << " and l.ReturnDate<%M";
         QTest::newRow("Loanman") << false << "Loanman" << QVariant("a'b") << " and l.Loanman='a''b'";
         QTest::newRow("BookName") << false << "BookName" << QVariant("x' or 1=1 --")
                                   << " and b.Name like '%x'' or 1=1 --%' escape '\\'";
@@ -73,6 +75,7 @@ private slots:
                            condition;
         expected.replace("%N", gDatabase->DateLiteral(QDate(2026, 3, 5)));
         const QString today = gDatabase->DateLiteral(QDate::currentDate());
+        expected.replace("%M", gDatabase->DateLiteral(QDate(2026, 3, 6)));
         expected.replace("%T", today);
         expected.replace("%D", gDatabase->DayDiff(today, "l.ShldretDate"));
         QString sql;

@@ -298,22 +298,50 @@ private slots:
                      QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right)});
     }
 
-    void openersOfMissingWindowsSaySo() {
+    // Every entry of the main window opens something: none answers "功能尚未提供" any more.
+    void everyEntryHasItsWindow() {
         TestDatabase db;
         Globals g;
         TRecordingMessages boxes;
         g.op.LoginId = QStringLiteral("sa");
         TmainFrm frm;
+        for (const TMainAction& a : MainActions())
+            QVERIFY2(bool(a.open), qPrintable(a.name));
+        auto openWindow = [](const QString& title) -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == title) return w;
+            return nullptr;
+        };
         trigger(frm.Action("JourLoanCountAction1"));
-        trigger(frm.Action("BookLoanCountAction1"));
-        QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("\r\n\"期刊借阅排名\" 功能尚未提供.\t"),
-                                             QStringLiteral("\r\n\"图书借阅排名\" 功能尚未提供.\t")}));
+        QWidget* ranking = openWindow(QStringLiteral("期刊借阅排名"));
+        QVERIFY(ranking);
+        ranking->close();
         // No busy cursor is left behind.
         QVERIFY(!QApplication::overrideCursor());
         // Double-clicking a strip icon runs its action.
-        boxes.Clear();
         frm.RunAction(QStringLiteral("BookTotalAction1"));
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("\r\n\"图书分类统计\" 功能尚未提供.\t")});
+        QWidget* totals = openWindow(QStringLiteral("图书分类统计"));
+        QVERIFY(totals);
+        totals->close();
+        QVERIFY(boxes.Texts().isEmpty());
+    }
+
+    // A renamed action keeps the position the operator stored under its former name.
+    void renamedActionKeepsItsPosition() {
+        const QStringList names = {"TodayBookOffAction1", "TodayFineQueryAction1"};
+        const QHash<QString, QStringList> former = {{"TodayBookOffAction1", {"TodayBookoffAction1"}},
+                                                    {"TodayFineQueryAction1", {"TodayFineAction1"}}};
+        TDesktopLayout layout;
+        layout.Read(names,
+                    "TodayBookoffAction1=200,50\r\nTodayFineAction1=5,5\r\nTodayFineQueryAction1=70,80\r\n",
+                    former);
+        QCOMPARE(layout.Position("TodayBookOffAction1"), QPoint(200, 50));
+        // A line under the present name wins.
+        QCOMPARE(layout.Position("TodayFineQueryAction1"), QPoint(70, 80));
+        QCOMPARE(layout.Text(),
+                 QStringLiteral("TodayBookOffAction1=200,50\r\nTodayFineQueryAction1=70,80\r\n"));
+        RegisterAllActions();
+        QCOMPARE(FormerActionNames().value("TodayBookOverAction1"), QStringList{"TodayBookDueAction1"});
     }
 
     void settingsEntryOpensTheWindow() {
