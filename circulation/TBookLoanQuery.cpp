@@ -24,7 +24,7 @@ QString TBookLoanQuery::SearchSql() const {
                "readerskind k on k.Id=r.KindId) left join books b on b.Id=l.BookId) left join readerstate t "
                "on "
                "t.Id=r.StateId) left join writeoffs w on w.LoanId=l.Id)") +
-           loanquery::Condition(*where_, loanquery::TItem::Book, Database());
+           loanquery::Condition(*where_, loanquery::TItem::Book, Database()) + loanquery::kLoanOrder;
 }
 
 void TBookLoanQuery::Search() {

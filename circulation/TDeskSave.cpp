@@ -5,6 +5,7 @@
 
 #include "circulation/RFine.h"
 #include "circulation/TFineQuery.h"
+#include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "holdings/TReaderSet.h"
@@ -58,6 +59,19 @@ bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(
 
 namespace {
 
+// Why the counters of an item could not move: its last copy on the shelf went to another desk
+// meanwhile (the item named), or the item is gone.
+QString noCopyMessage(TItemKind kind, int itemId, TDatabase& db) {
+    TDataSet item;
+    db.Fetch(QStringLiteral("select Code, Name, QtyLib from %1 where Id=:Id")
+                 .arg(kind == TItemKind::Book ? QStringLiteral("books") : QStringLiteral("journals")),
+             {DBParam(QStringLiteral("Id"), itemId)}, item, false);
+    if (item.IsEmpty() || item.Field(2)->AsInteger() > 0)
+        return QStringLiteral("\r\n %1数量更新失败!\t").arg(word(kind));
+    return QStringLiteral("\r\n %1 %2 (%3) 已被其他工作站借出最后一册, 未能借出.\t")
+        .arg(word(kind), item.Field(0)->AsString(), item.Field(1)->AsString());
+}
+
 // Writes the loans of one kind after the last loan id, moving it on; false with the message at
 // the first statement that does not touch exactly one row.
 bool lendRows(TItemKind kind, const std::vector<TLoanRow>& rows, int* lastId, QString* msg, TDatabase& db) {
@@ -88,7 +102,7 @@ bool lendRows(TItemKind kind, const std::vector<TLoanRow>& rows, int* lastId, QS
             return false;
         }
         if (db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) != 1) {
-            *msg = QStringLiteral("\r\n %1数量更新失败!\t").arg(word(kind));
+            *msg = noCopyMessage(kind, r.ItemId, db);
             return false;
         }
         if (!TReaderSet::NoteLoan(r.ReaderId, db)) {

@@ -23,7 +23,7 @@ QString TJourLoanQuery::SearchSql() const {
                "k.Id=r.KindId) "
                "left join journals b on b.Id=l.JourId) left join readerstate t on t.Id=r.StateId) left join "
                "writeoffs w on w.LoanId=l.Id)") +
-           loanquery::Condition(*where_, loanquery::TItem::Journal, Database());
+           loanquery::Condition(*where_, loanquery::TItem::Journal, Database()) + loanquery::kLoanOrder;
 }
 
 void TJourLoanQuery::Search() {

@@ -18,6 +18,9 @@ enum class TItem { Book, Journal };
 void AddColumns(TSqlSet& set, TItem item);
 // The condition text (it starts with " where ") of the criteria now set.
 QString Condition(const TLoanWhere& where, TItem item, TDatabase& db);
+// Loans in the order they were lent (by loan date, then by number) on every engine: the server
+// engine would otherwise return them in whatever order its storage holds them.
+inline const QString kLoanOrder = QStringLiteral(" order by l.LoanDate, l.Id");
 // Grid widths that fit what the columns hold (dates, money, codes, names), instead of the wide
 // default of query sets, so that a screen shows a row's loan, reader and item at once.
 void FitDisplayWidths(TDataSet& ds);

@@ -18,6 +18,7 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "core/TMoveMark.h"
 #include "core/TPrivateFiles.h"
 #include "core/TSchema.h"
 #include "core/TScramble.h"
@@ -274,13 +275,49 @@ bool tryConnect(const QString& connectionString) {
 
 }  // namespace
 
+namespace {
+
+// A file whose library was moved to a server: asks whether to connect to the server instead. True
+// when the settings now name the server (the file is closed); false to go on with the file.
+bool offerMovedServer(TConfiger& configer) {
+    if (gDatabase->IsSqlServer()) return false;
+    const std::optional<TMoveMark> mark = TMoveMark::Read(*gDatabase);
+    if (!mark) return false;
+    const QString text =
+        QStringLiteral(
+            "\r\n数据库文件 %1 中的数据已于 %2 迁移到服务器上的%3, 此后的数据都在服务器上, "
+            "文件中的数据已经过时.\r\n\r\n是否改为连接服务器?\r\n"
+            "选 \"否\" 仍打开此文件, 在其中所做的修改不会出现在服务器上.\t")
+            .arg(gDatabase->GetDataSource(), mark->when.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                 mark->ServerName());
+    if (MessageBox(TMsgKind::Warning, TMsgButtons::YesNo, text) != TMsgResult::Yes) return false;
+    const TConnectionParams p = TConnectionParams::Parse(mark->server);
+    // The server's password is the one stored for that server and login; another server starts
+    // without one, and the connection window asks when it is needed.
+    const bool sameLogin = configer.mssqlServer == p.dataSource && configer.mssqlUser == p.user;
+    configer.providerIdx = TConfiger::pvServer;
+    configer.mssqlServer = p.dataSource;
+    if (p.port > 0) configer.mssqlPort = p.port;
+    configer.mssqlDb = p.database;
+    configer.mssqlUser = p.user;
+    if (!sameLogin) configer.mssqlPw.clear();
+    configer.SaveSettings();
+    gDatabase->SetConnected(false);
+    return true;
+}
+
+}  // namespace
+
 bool ConnectAtStartup(TConfiger& configer, const std::function<bool(TConfiger&)>& askSettings) {
     // Readers' identity numbers and the operators' password hashes are the owner's only: what the
     // program writes from here on, and what earlier versions left readable.
     privatefiles::RestrictNewFiles();
     privatefiles::TightenDataFolder(TConfiger::DataFolder());
     for (;;) {
-        if (tryConnect(configer.GetConnectionString())) break;
+        if (tryConnect(configer.GetConnectionString())) {
+            if (!offerMovedServer(configer)) break;
+            continue;
+        }
         if (!askSettings || !askSettings(configer)) break;
         QCoreApplication::processEvents();
     }

@@ -1,5 +1,8 @@
 #include "core/TDatabase.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
 #include <optional>
 
 #include "core/TConnectionString.h"
@@ -80,19 +83,74 @@ void TDatabase::SetConnected(bool connected) {
     }
 }
 
-void TDatabase::ensureOpen() {
-    if (!Connected()) {
-        if (connectionString_.isEmpty())
-            throw TDbError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"));
-        // A new session would run the rest of the transaction's statements on their own, and its
-        // commit would report the lost ones as saved: the transaction ends here, unsaved.
-        if (inTransaction_) {
-            inTransaction_ = false;
-            throw TDbError(TDbError::Kind::Connection,
-                           QStringLiteral("与数据库的连接已断开,本次操作没有保存."));
-        }
-        Open(connectionString_);
+namespace {
+
+// What a transaction whose session the server ended raises: nothing of it was saved.
+const QString kConnectionLost = QStringLiteral("与数据库服务器的连接已断开, 本次操作没有保存, 请重试.");
+
+// Opens a new session with the stored connection string on the same engine object (so that
+// whoever holds Engine() keeps a valid one). A server that is restarting refuses new sessions, or
+// says it is starting, for a moment: the workstation waits for it a few seconds.
+void reopen(TDatabase& db) {
+    TEngine* e = db.Engine();
+    if (!e) {
+        db.SetConnected(true);
+        return;
     }
+    const TConnectionParams params = TConnectionParams::Parse(db.ConnectionString());
+    QDeadlineTimer deadline(5000);
+    for (;;) {
+        try {
+            e->Open(params);
+            return;
+        } catch (const TDbError& error) {
+            if (deadline.hasExpired() || !TPgEngine::ServerMayBeRestarting(error.message())) throw;
+        }
+        QThread::msleep(250);
+    }
+}
+
+// The engine with an open session: a session lost outside a transaction is opened anew; one lost
+// inside a transaction ends the transaction, unsaved (a new session would run the rest of its
+// statements on their own, and its commit would report the lost ones as saved).
+TEngine& session(TDatabase& db) {
+    if (!db.Connected()) {
+        if (db.ConnectionString().isEmpty())
+            throw TDbError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"));
+        if (db.InTransaction()) {
+            db.RollbackTrans();
+            throw TDbError(TDbError::Kind::Connection, kConnectionLost);
+        }
+        reopen(db);
+    }
+    return *db.Engine();
+}
+
+// Runs one call on the engine. Only a session the server ended (a restart, an administrator, the
+// network) is mended here; every other failure is the caller's. Outside a transaction nothing was
+// lost, and the call runs once more on a new session; inside one the server has rolled the
+// transaction back with the session, so it fails whole and the next call opens a new session.
+void withSession(TDatabase& db, const std::function<void(TEngine&)>& step) {
+    for (int attempt = 0;; ++attempt) {
+        TEngine& e = session(db);
+        try {
+            step(e);
+            return;
+        } catch (const TDbError& error) {
+            if (error.kind() != TDbError::Kind::Connection || e.IsOpen()) throw;
+            e.Close();
+            if (db.InTransaction() || attempt > 0) {
+                db.RollbackTrans();
+                throw TDbError(TDbError::Kind::Connection, kConnectionLost);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void TDatabase::ensureOpen() {
+    session(*this);
 }
 
 TEngine& TDatabase::engine() {
@@ -119,23 +177,25 @@ bool FaultPending() {
 
 qint64 TDatabase::ExecuteSql(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
     injectFault(sql);
-    return engine().Execute(sql, values, blobs);
+    qint64 rows = 0;
+    withSession(*this, [&](TEngine& e) { rows = e.Execute(sql, values, blobs); });
+    return rows;
 }
 
 void TDatabase::ExecuteSqlCommand(const QString& sql, const TDBParameters& values,
                                   const TxDBParameters& blobs) {
     injectFault(sql);
-    engine().Execute(sql, values, blobs);
+    withSession(*this, [&](TEngine& e) { e.Execute(sql, values, blobs); });
 }
 
 void TDatabase::Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) {
     injectFault(sql);
-    engine().Fetch(sql, values, into, declaredFields);
+    withSession(*this, [&](TEngine& e) { e.Fetch(sql, values, into, declaredFields); });
 }
 
 void TDatabase::BeginTrans() {
     if (inTransaction_) throw TDbError(TDbError::Kind::Statement, QStringLiteral("一个事务已经在进行中."));
-    engine().Begin();
+    withSession(*this, [](TEngine& e) { e.Begin(); });
     inTransaction_ = true;
 }
 
@@ -143,10 +203,14 @@ void TDatabase::CommitTrans() {
     TEngine& e = engine();
     try {
         e.Commit();
-    } catch (const TDbError&) {
+    } catch (const TDbError& error) {
         // Whatever the engine left behind (the file engine keeps a refused transaction open) is
         // undone, so that nothing of it is saved later by accident.
         inTransaction_ = false;
+        if (error.kind() == TDbError::Kind::Connection && !e.IsOpen()) {
+            e.Close();
+            throw TDbError(TDbError::Kind::Connection, kConnectionLost);
+        }
         try {
             if (e.IsOpen()) e.Rollback();
         } catch (const TDbError&) {
@@ -209,7 +273,7 @@ qint64 TDatabase::UpdateOrInsert(const QString& updateSql, const QString& insert
 
 int TDatabase::NewKey(const QString& table, const QString& keyColumn) {
     // Within a transaction the key stays this connection's until it commits.
-    if (InTransaction()) Engine()->LockKeys(table);
+    if (InTransaction()) withSession(*this, [&](TEngine& e) { e.LockKeys(table); });
     TDataSet ds;
     Fetch(QStringLiteral("select max(%1) from %2").arg(keyColumn, table), {}, ds, false);
     if (ds.IsEmpty() || ds.Field(0)->IsNull()) return 1;

@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 #include "core/TConfiger.h"
 #include "core/TDataSet.h"
@@ -124,6 +125,50 @@ QByteArray unhexBytea(const char* s, int n) {
     return b;
 }
 
+// What went wrong when a session could not be opened, told from the words of the client library
+// and of the server: in English, or in their Chinese translations when the workstation runs in a
+// Chinese locale. Connection failures carry no error code of their own.
+enum class ConnectCause {
+    Password,
+    NoLogin,
+    NoDatabase,
+    NoHost,
+    NoAnswer,
+    Starting,
+    NotAllowed,
+    NoRight,
+    Full,
+    Other
+};
+
+ConnectCause connectCause(const QString& text) {
+    auto any = [&text](std::initializer_list<const char*> marks) {
+        for (const char* m : marks)
+            if (text.contains(QString::fromUtf8(m), Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    if (any({"password authentication failed", "Password 认证失败", "no password supplied",
+             "authentication failed for user"}))
+        return ConnectCause::Password;
+    if (any({"role \"", "角色 \""}) && any({"does not exist", "不存在"})) return ConnectCause::NoLogin;
+    if (any({"database \"", "数据库 \""}) && any({"does not exist", "不存在"}))
+        return ConnectCause::NoDatabase;
+    if (any({"could not translate host name", "无法解释主机名"})) return ConnectCause::NoHost;
+    if (any({"the database system is starting up", "the database system is shutting down",
+             "the database system is in recovery mode", "数据库系统启动中", "数据库系统停止中",
+             "数据库系统在恢复模式中"}))
+        return ConnectCause::Starting;
+    if (any({"no pg_hba.conf entry", "pg_hba.conf"})) return ConnectCause::NotAllowed;
+    if (any({"permission denied for database", "访问数据库"})) return ConnectCause::NoRight;
+    if (any({"too many clients", "remaining connection slots", "太多的客户", "已保留的连接位置"}))
+        return ConnectCause::Full;
+    if (any({"Connection refused", "timeout expired", "timed out", "No route to host",
+             "Network is unreachable", "server closed the connection unexpectedly", "拒绝连接", "超时满",
+             "连接超时", "没有到主机的路由", "网络不可达", "服务器意外地关闭了联接"}))
+        return ConnectCause::NoAnswer;
+    return ConnectCause::Other;
+}
+
 }  // namespace
 
 TPgEngine::TPgEngine()
@@ -142,9 +187,62 @@ QString TPgEngine::describe(const char* sqlState, const QString& providerMessage
                     .arg(name_, QString::number(qMax(1, (lockTimeoutMs_ + 999) / 1000)));
     else if (state == "53100")
         cause = QStringLiteral("%1 无法写入: 数据库服务器的磁盘已满.").arg(name_);
+    else if (state == "42501" && (providerMessage.contains(QLatin1String("extension")) ||
+                                  providerMessage.contains(QStringLiteral("扩展"))))
+        cause = QStringLiteral(
+                    "没有创建扩展的权限: 登录名 %1 不能在%2中创建本系统要用的扩展 citext.\r\n"
+                    "请数据库管理员在该数据库中执行 \"create extension citext\", "
+                    "或授予此登录名在该数据库上的 CREATE 权限.")
+                    .arg(params_.user, name_);
     else
         return providerMessage;
     return cause + QStringLiteral("\r\n") + providerMessage.trimmed();
+}
+
+QString TPgEngine::ConnectionFailureText(const TConnectionParams& p, const QString& serverText) {
+    const QString server = p.port > 0 ? QStringLiteral("%1:%2").arg(p.dataSource).arg(p.port) : p.dataSource;
+    QString cause;
+    switch (connectCause(serverText)) {
+        case ConnectCause::Password:
+            cause = QStringLiteral("密码错误: 服务器 %1 没有接受登录名 %2 的密码.").arg(server, p.user);
+            break;
+        case ConnectCause::NoLogin:
+            cause = QStringLiteral("登录名不存在: 服务器 %1 上没有登录名 %2.").arg(server, p.user);
+            break;
+        case ConnectCause::NoDatabase:
+            cause = QStringLiteral("数据库不存在: 服务器 %1 上没有数据库 %2.").arg(server, p.database);
+            break;
+        case ConnectCause::NoHost:
+            cause = QStringLiteral("找不到服务器: 无法找到名为 %1 的计算机, 请检查服务器名称和网络.")
+                        .arg(p.dataSource);
+            break;
+        case ConnectCause::NoAnswer:
+            cause = QStringLiteral("服务器没有响应: %1 上没有运行中的数据库服务器, 或网络不通.").arg(server);
+            break;
+        case ConnectCause::Starting:
+            cause = QStringLiteral("数据库服务器 %1 正在启动或关闭, 请稍后再试.").arg(server);
+            break;
+        case ConnectCause::NotAllowed:
+            cause = QStringLiteral("服务器 %1 不允许这台工作站以登录名 %2 连接数据库 %3.")
+                        .arg(server, p.user, p.database);
+            break;
+        case ConnectCause::NoRight:
+            cause =
+                QStringLiteral("没有连接数据库的权限: 登录名 %1 不能连接数据库 %2.").arg(p.user, p.database);
+            break;
+        case ConnectCause::Full:
+            cause = QStringLiteral("数据库服务器 %1 的连接数已满, 请稍后再试.").arg(server);
+            break;
+        case ConnectCause::Other:
+            cause = QStringLiteral("无法连接数据库服务器 %1 上的数据库 %2.").arg(server, p.database);
+            break;
+    }
+    return cause + QStringLiteral("\r\n") + serverText.trimmed();
+}
+
+bool TPgEngine::ServerMayBeRestarting(const QString& serverText) {
+    const ConnectCause c = connectCause(serverText);
+    return c == ConnectCause::Starting || c == ConnectCause::NoAnswer;
 }
 
 void TPgEngine::Open(const TConnectionParams& params) {
@@ -162,10 +260,11 @@ void TPgEngine::Open(const TConnectionParams& params) {
     qdb_.setPassword(params.password);
     qdb_.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, params.connectTimeout)));
     if (!qdb_.open()) {
-        const QString msg = qdb_.lastError().text();
+        const QSqlError error = qdb_.lastError();
+        const QString text = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
         qdb_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw TDbError(TDbError::Kind::Connection, msg);
+        throw TDbError(TDbError::Kind::Connection, ConnectionFailureText(params, text));
     }
     const QVariant h = qdb_.driver()->handle();
     conn_ = h.isValid() ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
@@ -198,6 +297,7 @@ void TPgEngine::Open(const TConnectionParams& params) {
         exec(QStringLiteral("set lock_timeout to %1").arg(lockTimeoutMs_));
         if (!params.searchPath.isEmpty())
             exec(QStringLiteral("set search_path to %1, public").arg(params.searchPath));
+        typeStamp_ = typeStamp();
     } catch (const TDbError& e) {
         Close();
         throw TDbError(TDbError::Kind::Connection, e.message());
@@ -362,7 +462,14 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
         // and, outside a transaction, run the text once more as it is now.
         prepared_.remove(text);
         const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        if (state && qstrcmp(state, "0A000") == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        // A type the statement was prepared with was dropped and made anew (a restore at another
+        // workstation re-creates citext): every prepared statement may hold its old number.
+        const bool staleType =
+            state && qstrcmp(state, "XX000") == 0 &&
+            std::strstr(PQresultErrorMessage(r), "cache lookup failed for type") != nullptr;
+        if (staleType) forgetPrepared();
+        if (state && (staleType || qstrcmp(state, "0A000") == 0) &&
+            PQtransactionStatus(conn_) == PQTRANS_IDLE) {
             PQclear(r);
             r = PQexecParams(conn_, text.constData(), count, nullptr, ptrs.data(), lengths.data(),
                              formats.data(), 0);
@@ -510,7 +617,37 @@ void TPgEngine::LockKeys(const QString& table) {
 }
 
 void TPgEngine::Begin() {
-    exec(QStringLiteral("begin"));
+    // The same round trip tells whether citext was made anew since the last look (a restore at
+    // another workstation): the statements prepared with its old type number are then dropped
+    // before the transaction uses them.
+    const QByteArray stamp = typeStamp(QByteArrayLiteral("begin; "));
+    if (stamp != typeStamp_) {
+        forgetPrepared();
+        typeStamp_ = stamp;
+    }
+}
+
+QByteArray TPgEngine::typeStamp(const QByteArray& before) {
+    const QByteArray sql = before + "select coalesce(to_regtype('citext')::oid, 0)";
+    ResultGuard g{PQexec(conn_, sql.constData())};
+    if (PQresultStatus(g.r) != PGRES_TUPLES_OK) {
+        const TDbError error = statementError(
+            PQstatus(conn_) == CONNECTION_OK ? TDbError::Kind::Statement : TDbError::Kind::Connection,
+            QString::fromUtf8(PQerrorMessage(conn_)), QString::fromUtf8(sql));
+        // A transaction begun by the same text ends with the failure.
+        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            ResultGuard rollback{PQexec(conn_, "rollback")};
+        }
+        throw error;
+    }
+    return QByteArray(PQgetvalue(g.r, 0, 0));
+}
+
+void TPgEngine::forgetPrepared() {
+    // The server keeps the old ones until the session ends (or the next "deallocate all"); the
+    // new ones get new names.
+    prepared_.clear();
+    seenOnce_.clear();
 }
 void TPgEngine::Commit() {
     // The server answers a commit of a transaction that an earlier error aborted with a rollback,

@@ -48,6 +48,14 @@ public:
 
     pg_conn* Handle() const { return conn_; }
 
+    // The operator's text for a session that could not be opened: a first line naming the cause
+    // (密码错误, 数据库不存在, 找不到服务器, 服务器没有响应 ...), then the words of the client
+    // library or the server.
+    static QString ConnectionFailureText(const TConnectionParams& params, const QString& serverText);
+    // True when the words say the server is not there or not ready yet, as while it restarts; the
+    // database layer then waits a little before it gives up opening a new session.
+    static bool ServerMayBeRestarting(const QString& serverText);
+
 private:
     pg_result* run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs);
     void exec(const QString& sql);
@@ -57,6 +65,10 @@ private:
     // The server's message with the database and the cause in front for a lock that was not
     // released in time and a full disk.
     QString describe(const char* sqlState, const QString& providerMessage) const;
+    // Runs "before" (may be empty) and reads citext's type number in one round trip.
+    QByteArray typeStamp(const QByteArray& before = QByteArray());
+    // Forgets every prepared statement of the session.
+    void forgetPrepared();
     QString connectionName_;
     TConnectionParams params_;
     QString name_;  // "数据库 x (服务器 host:port)"
@@ -67,4 +79,6 @@ private:
     QHash<QByteArray, QByteArray> prepared_;
     QHash<QByteArray, bool> seenOnce_;
     int preparedCount_ = 0;
+    // citext's type number when the prepared statements were made.
+    QByteArray typeStamp_;
 };

@@ -3,6 +3,7 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "core/TReportedError.h"
 
 TSqlSet::TSqlSet() : dataSet_(std::make_unique<TDataSet>()) {}
 TSqlSet::~TSqlSet() = default;
@@ -19,9 +20,13 @@ int TSqlSet::OpenSql(const QString& sql, const TDBParameters& values) {
         Database().Fetch(sql, values, *dataSet_, declared_);
     } catch (const TDbError& e) {
         dataSet_->Close();
+        // A lost connection is no fault of the statement: whoever handles the error says it once.
+        if (e.kind() == TDbError::Kind::Connection) throw;
         // The box shows the statement, then the provider's text.
         ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") +
                  e.ProviderText());
+        // The set is closed and the caller's operation stops; the box above was its one message.
+        throw TReportedError(TDbError::Kind::DataSetClosed, QStringLiteral("查询没有完成, 操作已停止."));
     }
     return dataSet_->RecordCount();
 }

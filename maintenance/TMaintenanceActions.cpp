@@ -1,5 +1,7 @@
 #include "maintenance/TMaintenanceActions.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "admin/TOperator.h"
@@ -94,11 +96,17 @@ int RunMaintenanceCommand(const QStringList& arguments) {
         return 2;
     }
     if (migrate >= 0) return TMigration::RunCommand(arguments.at(migrate + 1));
+    const QString file = arguments.at(backup + 1);
+    // A mistyped folder is said at once, not made: a backup nobody looks for is no backup.
+    const QFileInfo target(file);
+    if (!target.absoluteDir().exists()) {
+        err << QStringLiteral("备份文件夹 %1 不存在, 没有备份.\n").arg(target.absolutePath());
+        return 1;
+    }
     try {
         TConfiger configer;
         TDatabase db;
         db.Open(configer.GetConnectionString());
-        const QString file = arguments.at(backup + 1);
         TBackup::BackupTo(db, file);
         QTextStream(stdout) << QStringLiteral("备份操作执行成功: %1\n").arg(file);
         return 0;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,7 +26,8 @@ TMigrateFrm::TMigrateFrm(TDatabase& source, QWidget* parent) : TADlgFrm(parent),
     auto* layout = new QVBoxLayout(Body());
     auto* note =
         new QLabel(QStringLiteral("把当前数据库的全部数据复制到一个空的 PostgreSQL 数据库, 核对每个表的行数和"
-                                  "键和, 然后程序改为连接该服务器. 目标数据库中已有数据时不会迁移."),
+                                  "键和, 然后程序改为连接该服务器. 目标数据库中已有图书馆的数据时不会迁移; "
+                                  "程序连接时自动建立的设置和报表样式将被替换."),
                    Body());
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -97,7 +99,7 @@ bool TMigrateFrm::CanClose() {
                                                : QStringLiteral("正在复制 %1").arg(table));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-        TMigration::SwitchConfiguration(ConnectionString());
+        TMigration::Finish(source_, ConnectionString());
     } catch (const TDbError& e) {
         lblTable_->clear();
         ShowInfo(QStringLiteral("迁移没有完成: %1").arg(e.message()));
@@ -106,7 +108,8 @@ bool TMigrateFrm::CanClose() {
     qint64 rows = 0;
     for (const auto& c : checks)
         rows += c.targetRows;
-    ShowInfo(QStringLiteral("迁移完成: %1 个表, 共 %2 行, 行数和键和全部一致.\r\n程序下次启动时将连接服务器.")
+    ShowInfo(QStringLiteral("迁移完成: %1 个表, 共 %2 行, 行数和键和全部一致.\r\n"
+                            "数据库文件已标记为已迁移, 程序现在改为连接服务器.")
                  .arg(checks.size())
                  .arg(rows));
     return true;
@@ -119,7 +122,12 @@ void ShowMigration() {
         return;
     }
     TMigrateFrm frm(*gDatabase);
-    frm.exec();
+    if (frm.exec() != QDialog::Accepted) return;
+    // Nothing more may reach the file: the session goes on on the server at once. The work windows
+    // close after the switch, so that what they store as they close lands on the server too.
+    gDatabase->Open(frm.ConnectionString());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMainWindow*>(w)) w->close();
 }
 
 bool MigrateFileDatabase(const QString& fileConnectionString, const TMigrationTarget& target,

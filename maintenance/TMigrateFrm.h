@@ -9,7 +9,7 @@ class TDatabase;
 class TzxEdit;
 
 // "迁移到服务器": the server's connection data; OK copies the file database there with a
-// progress bar, checks it, and switches cfg.ini to the server.
+// progress bar, checks it, marks the file as moved and switches cfg.ini to the server.
 class TMigrateFrm : public TADlgFrm {
     Q_OBJECT
 public:
@@ -42,7 +42,8 @@ struct TMigrationTarget {
     QString password;
 };
 
-// The main menu's "迁移到服务器...": right 10005, then the window for the open database.
+// The main menu's "迁移到服务器...": right 10005, then the window for the open database. After a
+// move the program connects to the server at once and closes every window but the main one.
 void ShowMigration();
 // The connection window's "迁移到服务器...": the file database of the connection string (which
 // must exist and hold this system's tables) is moved to the server. True when it was moved and

@@ -1,11 +1,13 @@
 #include "maintenance/TMigration.h"
 
+#include <QDateTime>
 #include <QTextStream>
 
 #include "core/TConfiger.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TMoveMark.h"
 #include "core/TSchema.h"
 
 namespace {
@@ -45,14 +47,12 @@ QList<TMigration::TTableCheck> TMigration::Migrate(TDatabase& source, TDatabase&
     TEngine& te = *target.Engine();
     QStringList holding;
     for (const TTableDef& t : TSchema::Tables())
-        if (te.TableExists(t.name) &&
-            target.Exists(QStringLiteral("select 1 from %1").arg(te.QuoteName(t.name))) &&
-            // The rows a new database starts with do not count.
-            !QStringList{"operator", "readerstate", "finetypes", "backup"}.contains(t.name))
+        if (!IsSetupTable(t.name) && te.TableExists(t.name) &&
+            target.Exists(QStringLiteral("select 1 from %1").arg(te.QuoteName(t.name))))
             holding << t.name;
     if (!holding.isEmpty())
         throw TDbError(TDbError::Kind::Schema,
-                       QStringLiteral("目标数据库不是空的(表 %1 中已有数据), 为避免覆盖, 没有迁移.")
+                       QStringLiteral("目标数据库中已有图书馆的数据(表 %1 中有记录), 为避免覆盖, 没有迁移.")
                            .arg(holding.join(QStringLiteral(", "))));
     TSchema::Prepare(target);
     const auto& tables = TSchema::Tables();
@@ -65,7 +65,8 @@ QList<TMigration::TTableCheck> TMigration::Migrate(TDatabase& source, TDatabase&
             TDataSet rows;
             source.Fetch(QStringLiteral("select * from %1").arg(source.Engine()->QuoteName(t.name)), {}, rows,
                          false);
-            // The rows a new database starts with give way to the library's own.
+            // What the program put into the target when it prepared it (settings, layouts, pick
+            // lists) gives way to the library's own, in the same transaction.
             target.ExecuteSql(QStringLiteral("delete from %1").arg(te.QuoteName(t.name)));
             te.BulkInsert(t.name, rows);
             for (const TColumnDef& c : t.columns)
@@ -87,6 +88,17 @@ QList<TMigration::TTableCheck> TMigration::Migrate(TDatabase& source, TDatabase&
         throw TDbError(TDbError::Kind::Backup,
                        QStringLiteral("迁移后核对不一致的表: %1").arg(wrong.join(QStringLiteral(", "))));
     return checks;
+}
+
+bool TMigration::IsSetupTable(const QString& table) {
+    static const QStringList setup{"operator", "readerstate", "finetypes", "backup", "keyvalue",
+                                   "options",  "report",      "syscols",   "link",   "Company"};
+    return setup.contains(table, Qt::CaseInsensitive);
+}
+
+void TMigration::Finish(TDatabase& source, const QString& serverConnectionString) {
+    TMoveMark::Write(source, serverConnectionString, QDateTime::currentDateTime());
+    SwitchConfiguration(serverConnectionString);
 }
 
 void TMigration::SwitchConfiguration(const QString& serverConnectionString) {
@@ -124,8 +136,8 @@ int TMigration::RunCommand(const QString& serverConnectionString) {
                        .arg(c.table)
                        .arg(c.targetRows)
                        .arg(c.targetKeySum, 0, 'f', 0);
-        SwitchConfiguration(serverConnectionString);
-        out << QStringLiteral("迁移完成, cfg.ini 已改为连接服务器.\n");
+        Finish(source, serverConnectionString);
+        out << QStringLiteral("迁移完成, 数据库文件已标记为已迁移, cfg.ini 已改为连接服务器.\n");
         return 0;
     } catch (const TDbError& e) {
         err << e.message() << "\n";

@@ -20,12 +20,20 @@ public:
     // Called before each table is copied (done of total) and once more at the end.
     using TProgress = std::function<void(int done, int total, const QString& table)>;
 
-    // Refuses (TDbError, Kind::Schema) a target that holds any row of the system's tables. The copy
-    // runs in one transaction on the target: a failure leaves it without the system's data. A
-    // mismatch after the copy raises TDbError(Kind::Backup) naming the tables.
+    // Refuses (TDbError, Kind::Schema) a target that holds any of a library's records. A target
+    // holding only what the program prepares (settings, report layouts, pick lists, operators) is
+    // accepted: those rows are replaced by the file's. The copy runs in one transaction on the
+    // target: a failure leaves it as it was. A mismatch after the copy raises
+    // TDbError(Kind::Backup) naming the tables.
     static QList<TTableCheck> Migrate(TDatabase& source, TDatabase& target, const TProgress& progress = {});
     // Counts and key sums of one database.
     static QList<TTableCheck> Totals(TDatabase& db);
+
+    // Whether the table holds the program's own settings (rather than the library's records):
+    // such rows in a target do not stop a move.
+    static bool IsSetupTable(const QString& table);
+    // After a move: marks the source file as moved to the server and switches cfg.ini to it.
+    static void Finish(TDatabase& source, const QString& serverConnectionString);
 
     // The connection string of the server given as a full connection string or as
     // "host[:port]/database user password" parts; the settings of cfg.ini switched to it.

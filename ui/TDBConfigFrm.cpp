@@ -55,9 +55,9 @@ TDBConfigFrm::TDBConfigFrm(TConfiger& configer, QWidget* parent) : TaFrm(parent)
     cbProvider = new QComboBox(this);
     providerLabel->setBuddy(cbProvider);
     cbProvider->setObjectName(QStringLiteral("cbProvider"));
-    cbProvider->addItems({QStringLiteral("Microsoft OLE DB Provider for Sql Server"),
-                          QStringLiteral("Microsoft Jet 4.0 OLE DB Provider"),
-                          QStringLiteral("Tarnwick Dip Provider for Sql Server")});
+    // Each entry says what it connects to; its index is the stored providerIdx.
+    cbProvider->addItems({QStringLiteral("PostgreSQL 数据库服务器"), QStringLiteral("SQLite 数据库文件"),
+                          QStringLiteral("DIP 网址给出的 PostgreSQL 服务器")});
     providerRow->addWidget(cbProvider, 1);
     layout->addLayout(providerRow);
 

@@ -6,6 +6,7 @@
 #include "core/TAbort.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "core/TReportedError.h"
 #include "widgets/TzxEdit.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool Guarded(const std::function<void()>& command) {
         command();
         return true;
     } catch (const TAbort&) {
+    } catch (const TReportedError&) {
+        // Its own box has said why.
     } catch (const TDbError& e) {
         ShowError(DbErrorText(e));
     } catch (const TConvertError& e) {

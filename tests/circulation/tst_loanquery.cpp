@@ -5,6 +5,7 @@
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
 #include "circulation/TJourLoanQuery.h"
+#include "circulation/TLoanQueryParts.h"
 #include "circulation/TLoanWhere.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -88,7 +89,7 @@ private slots:
             q.Where()->Set(field, value);
             sql = q.SearchSql();
         }
-        QCOMPARE(sql.mid(sql.indexOf(" where ")), expected);
+        QCOMPARE(sql.mid(sql.indexOf(" where ")), expected + loanquery::kLoanOrder);
     }
 
     // Every kind of loan read back: the stored late days of a late return, the days past due of
@@ -119,6 +120,11 @@ private slots:
         q.Where()->Set("ReaderId", reader);
         q.Search();
         QCOMPARE(q.Query()->RecordCount(), 6);
+        // Listed in the order they were lent (the same day by number), on every engine.
+        QList<int> order;
+        for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
+            order << q.FieldByName("Id")->AsInteger();
+        QCOMPARE(order, (QList<int>{late, onTime, off, out, dueToday, notDue}));
         struct Expect {
             int id;
             QVariant days;

@@ -147,14 +147,16 @@ private slots:
                                                   << "\r\n 读者 0 数据更新失败!\t";
         QTest::newRow("book: third of five gone") << false << "gone"
                                                   << "\r\n 图书数量更新失败!\t";
-        QTest::newRow("book: third of five not on the shelf") << false << "noCopy"
-                                                              << "\r\n 图书数量更新失败!\t";
+        QTest::newRow("book: third of five not on the shelf")
+            << false << "noCopy"
+            << "\r\n 图书 B3 (书B3) 已被其他工作站借出最后一册, 未能借出.\t";
         QTest::newRow("journal: no reader attached") << true << "noReader"
                                                      << "\r\n 读者 0 数据更新失败!\t";
         QTest::newRow("journal: third of five gone") << true << "gone"
                                                      << "\r\n 期刊数量更新失败!\t";
-        QTest::newRow("journal: third of five not on the shelf") << true << "noCopy"
-                                                                 << "\r\n 期刊数量更新失败!\t";
+        QTest::newRow("journal: third of five not on the shelf")
+            << true << "noCopy"
+            << "\r\n 期刊 J3 (刊J3) 已被其他工作站借出最后一册, 未能借出.\t";
     }
     void saveRefused() {
         QFETCH(bool, journal);
@@ -299,7 +301,8 @@ private slots:
             QString message;
             if (TBookLoanSet::SaveLoans({loan(reader, last)}, &message, *db))
                 ++lastLent;
-            else if (message != QStringLiteral("\r\n 图书数量更新失败!\t"))
+            else if (message !=
+                     QStringLiteral("\r\n 图书 LAST (书LAST) 已被其他工作站借出最后一册, 未能借出.\t"))
                 *errs << message;
             for (int i = first; i < first + kEach; ++i)
                 if (!TBookLoanSet::SaveLoans({loan(reader, many[i])}, &message, *db)) {

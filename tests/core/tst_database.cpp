@@ -10,6 +10,7 @@
 #include "core/TMessages.h"
 #include "core/TQuerySet.h"
 #include "core/TRecordSet.h"
+#include "core/TReportedError.h"
 #include "core/TSchema.h"
 #include "core/TSqlFormat.h"
 #include "tests/support/TestScopes.h"
@@ -174,14 +175,15 @@ private slots:
             QVERIFY(!e.ProviderText().endsWith(sql));
             QCOMPARE(e.message(), e.ProviderText() + "\r\n" + sql);
         }
-        // A bad statement in OpenSql: the SQL error box, then the closed-dataset error stops the caller.
+        // A bad statement in OpenSql: the SQL error box, then the closed-dataset error stops the
+        // caller; it is marked as reported, so that no second box follows.
         TRecordingMessages boxes;
         TQuerySet q;
         bool stopped = false;
         try {
             q.OpenSql(sql);
         } catch (const TDbError& e) {
-            stopped = e.kind() == TDbError::Kind::DataSetClosed;
+            stopped = e.kind() == TDbError::Kind::DataSetClosed && dynamic_cast<const TReportedError*>(&e);
         }
         QVERIFY(stopped);
         QCOMPARE(boxes.boxes.size(), 1);

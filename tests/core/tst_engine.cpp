@@ -1,13 +1,19 @@
 // The engine adapters under statements that are easy to get wrong: the bracket and "top N"
 // dialect, named placeholders, transactions that cannot be committed and a connection that is
 // lost while in use.
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
+#include "core/TConnectionString.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TEngine.h"
+#include "core/TMessages.h"
+#include "core/TPgEngine.h"
+#include "core/TSchema.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;
@@ -161,11 +167,19 @@ private slots:
         QCOMPARE(rows("parent"), 1);
     }
 
-    // The server ends the session (as an administrator or a restart would): the statement in
-    // flight raises a connection error; outside a transaction the next statement connects again;
-    // inside one, nothing is silently committed on a new session.
+    // The server ends the session, as a restart or an administrator does. A statement outside a
+    // transaction runs once more on a new session and works, also one prepared in the lost
+    // session; a save loses nothing and writes nothing: it fails whole with one message, and the
+    // next save works. The session ends between two statements (terminated from another
+    // connection) or inside one (terminated by a trigger of the statement itself).
+    void lostConnection_data() {
+        QTest::addColumn<bool>("inStatement");
+        QTest::newRow("between statements") << false;
+        QTest::newRow("inside a statement") << true;
+    }
     void lostConnection() {
         if (!testsupport::IsPg()) QSKIP("the file engine has no connection to lose");
+        QFETCH(bool, inStatement);
         TestDatabase db;
         TDatabase admin;
         admin.Open(db.ConnectionString());
@@ -174,34 +188,193 @@ private slots:
             QVERIFY(
                 admin.Value(QStringLiteral("select pg_terminate_backend(:P)"), {DBParam("P", pid)}).toBool());
         };
-        // Twice, so that the prepared statements of the first session are not assumed to exist
-        // in the second.
+        const QString count = QStringLiteral("select count(*) from publishers where Id>:Id");
         for (int round = 0; round < 2; ++round) {
-            QCOMPARE(gDatabase
-                         ->Value(QStringLiteral("select count(*) from publishers where Id>:Id"),
-                                 {DBParam("Id", 0)})
-                         .toInt(),
-                     round);
+            // Twice, so that the statement is prepared in the session that is lost.
+            QCOMPARE(gDatabase->Value(count, {DBParam("Id", 0)}).toInt(), round);
+            QCOMPARE(gDatabase->Value(count, {DBParam("Id", 0)}).toInt(), round);
             terminate();
-            QCOMPARE(errorOf([] { gDatabase->Value(QStringLiteral("select 1")); }),
-                     TDbError::Kind::Connection);
-            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (:Id, 'p')"),
-                                  {DBParam("Id", round + 1)});
+            QCOMPARE(gDatabase->Value(count, {DBParam("Id", 0)}).toInt(), round);
+            terminate();
+            QCOMPARE(
+                gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (:Id, 'p')"),
+                                      {DBParam("Id", round + 1)}),
+                qint64(1));
         }
-
-        gDatabase->BeginTrans();
-        gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (10, 'lost')"));
-        terminate();
-        QCOMPARE(errorOf([] {
-                     gDatabase->ExecuteSql(
-                         QStringLiteral("insert into publishers(Id, Name) values "
-                                        "(11, 'lost')"));
-                 }),
-                 TDbError::Kind::Connection);
-        QCOMPARE(errorOf([] { gDatabase->CommitTrans(); }), TDbError::Kind::Connection);
-        QVERIFY(!gDatabase->InTransaction());
-        gDatabase->RollbackTrans();
         QCOMPARE(column(QStringLiteral("select Id from publishers order by Id")), QStringLiteral("1,2"));
+
+        // The second insert of the save is the one that meets the lost session.
+        if (inStatement) {
+            gDatabase->ExecuteSql(QStringLiteral(
+                "create function kill_session() returns trigger language plpgsql as $$ begin "
+                "if new.Name = 'kill' then perform pg_terminate_backend(pg_backend_pid()); end if; "
+                "return new; end $$"));
+            gDatabase->ExecuteSql(
+                QStringLiteral("create trigger kill_session before insert on publishers for each row execute "
+                               "function kill_session()"));
+        }
+        const auto save = [&](int first, const QString& secondName) {
+            TTransaction tx(*gDatabase);
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (:Id, 'a')"),
+                                  {DBParam("Id", first)});
+            if (!inStatement) terminate();
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (:Id, :Name)"),
+                                  {DBParam("Id", first + 1), DBParam("Name", secondName)});
+            tx.Commit();
+        };
+        try {
+            save(10, QStringLiteral("kill"));
+            QFAIL("the save whose session was lost reported success");
+        } catch (const TDbError& e) {
+            QCOMPARE(e.kind(), TDbError::Kind::Connection);
+            QCOMPARE(e.message(), QStringLiteral("与数据库服务器的连接已断开, 本次操作没有保存, 请重试."));
+        }
+        QVERIFY(!gDatabase->InTransaction());
+        QCOMPARE(column(QStringLiteral("select Id from publishers order by Id")), QStringLiteral("1,2"));
+        // The next save opens a new session and is written whole.
+        {
+            TTransaction tx(*gDatabase);
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (20, 'b')"));
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (21, 'b')"));
+            tx.Commit();
+        }
+        QCOMPARE(column(QStringLiteral("select Id from publishers order by Id")),
+                 QStringLiteral("1,2,20,21"));
+    }
+
+    // A restore at another workstation re-creates the database's objects, the citext type among
+    // them: the statements this connection prepared before still work, inside a save and out.
+    void restoreAtAnotherWorkstation() {
+        if (!testsupport::IsPg()) QSKIP("the file engine keeps no prepared statements across a restore");
+        testsupport::ServerDatabase server;
+        const QString conn = server.ConnectionString();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.bak"));
+        {
+            TDatabase desk, other;
+            desk.Open(conn);
+            TSchema::Prepare(desk);
+            const QString insert = QStringLiteral("insert into publishers(Id, Name) values (:Id, :Name)");
+            const QString find = QStringLiteral("select count(*) from publishers where Name=:Name");
+            for (int id = 1; id <= 2; ++id) {
+                desk.ExecuteSql(insert, {DBParam("Id", id), DBParam("Name", QStringLiteral("社%1").arg(id))});
+                QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社1"))}).toInt(), 1);
+            }
+            other.Open(conn);
+            other.Engine()->BackupTo(file);
+            other.Engine()->RestoreFrom(file);
+            // A save right after the restore, its statements prepared in the session before it.
+            {
+                TTransaction tx(desk);
+                for (int id = 3; id <= 4; ++id)
+                    desk.ExecuteSql(insert,
+                                    {DBParam("Id", id), DBParam("Name", QStringLiteral("社%1").arg(id))});
+                tx.Commit();
+            }
+            QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社3"))}).toInt(), 1);
+            QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社4"))}).toInt(), 1);
+            // A read outside a transaction right after the restore.
+            other.Engine()->RestoreFrom(file);
+            QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社2"))}).toInt(), 1);
+            desk.ExecuteSql(insert, {DBParam("Id", 5), DBParam("Name", QStringLiteral("社5"))});
+            QCOMPARE(desk.Value(QStringLiteral("select count(*) from publishers")).toInt(), 3);
+        }
+    }
+
+    // A session that cannot be opened says why in its first line, in Chinese, with the words of
+    // the client library or the server below it.
+    void connectionFailures_data() {
+        QTest::addColumn<QStringList>("changes");  // key, value, key, value ... of the string
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("wrong password")
+            << QStringList{"User ID", "lbsys_pw_role", "Password", "not-the-password"} << "密码错误";
+        QTest::newRow("unknown login") << QStringList{"User ID", "lbsys_no_such_login"} << "登录名不存在";
+        QTest::newRow("missing database")
+            << QStringList{"Initial Catalog", "lbsys_no_such_database"} << "数据库不存在";
+        QTest::newRow("nothing on the port") << QStringList{"Port", "1"} << "服务器没有响应";
+        QTest::newRow("unknown host") << QStringList{"Data Source", "no-such-host.invalid"} << "找不到服务器";
+    }
+    void connectionFailures() {
+        if (!testsupport::IsPg()) QSKIP("the file engine's failures name the file (tests of opening)");
+        QFETCH(QStringList, changes);
+        QFETCH(QString, cause);
+        TestDatabase db;
+        TConnectionString conn(db.ConnectionString());
+        for (int i = 0; i + 1 < changes.size(); i += 2)
+            conn.Set(changes[i], changes[i + 1]);
+        TDatabase other;
+        try {
+            other.Open(conn.Text());
+            QFAIL("the session opened");
+        } catch (const TDbError& e) {
+            QCOMPARE(e.kind(), TDbError::Kind::Connection);
+            const QStringList lines = e.message().split(QStringLiteral("\r\n"));
+            QVERIFY2(lines.size() >= 2 && lines[0].startsWith(cause), qPrintable(e.message()));
+            QVERIFY2(!lines[1].trimmed().isEmpty(), qPrintable(e.message()));
+        }
+        // The connection box of start-up shows the same text.
+        TRecordingMessages boxes;
+        QVERIFY(!other.Connect(conn.Text()));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("\r\n") + cause),
+                 qPrintable(boxes.boxes[0].text));
+    }
+
+    // The same causes told from the words of a workstation or a server running in Chinese.
+    void connectionFailureWords_data() {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("password")
+            << "连接到\"db\"上的服务器，端口5432失败：致命错误:  用户 \"lib\" Password 认证失败"
+            << "密码错误";
+        QTest::newRow("host") << "无法解释主机名 \"db\" 到地址: 未知的名称或服务"
+                              << "找不到服务器";
+        QTest::newRow("refused")
+            << "连接到\"db\"上的服务器，端口5432失败：拒绝连接\n\t服务器是否在该主机上运行并接受TCP/IP连接?"
+            << "服务器没有响应";
+        QTest::newRow("database") << "致命错误:  数据库 \"lib\" 不存在"
+                                  << "数据库不存在";
+        QTest::newRow("starting") << "FATAL:  the database system is starting up"
+                                  << "数据库服务器 db:5432 正在启动";
+        QTest::newRow("unknown") << "something else"
+                                 << "无法连接数据库服务器";
+    }
+    void connectionFailureWords() {
+        QFETCH(QString, words);
+        QFETCH(QString, cause);
+        TConnectionParams p;
+        p.dataSource = QStringLiteral("db");
+        p.port = 5432;
+        p.user = QStringLiteral("lib");
+        p.database = QStringLiteral("lib");
+        const QString text = TPgEngine::ConnectionFailureText(p, words);
+        QVERIFY2(text.startsWith(cause), qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n") + words.trimmed()));
+    }
+
+    // A login that may not create the extension the tables need is told so in Chinese.
+    void noRightToCreateExtension() {
+        if (!testsupport::IsPg()) QSKIP("the file engine has no extensions");
+        testsupport::ServerDatabase server;
+        TDatabase admin;
+        admin.Open(server.ConnectionString());
+        const QString role = QStringLiteral("lbsys_plain_%1").arg(QCoreApplication::applicationPid());
+        admin.ExecuteSql(QStringLiteral("drop role if exists %1").arg(role));
+        admin.ExecuteSql(QStringLiteral("create role %1 login").arg(role));
+        {
+            TDatabase plain;
+            plain.Open(
+                TConnectionString(server.ConnectionString()).Set(QStringLiteral("User ID"), role).Text());
+            try {
+                TSchema::Prepare(plain);
+                QFAIL("the schema was prepared without the right to create the extension");
+            } catch (const TDbError& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("没有创建扩展的权限")),
+                         qPrintable(e.message()));
+                QVERIFY2(e.message().contains(role), qPrintable(e.message()));
+            }
+        }
+        admin.ExecuteSql(QStringLiteral("drop role %1").arg(role));
     }
 };
 

@@ -2,6 +2,7 @@
 // the automatic backup of the plan.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "maintenance/TBackup.h"
 #include "maintenance/TFrmBackup.h"
 #include "maintenance/TLink.h"
+#include "maintenance/TMaintenanceActions.h"
 #include "tests/maintenance/MaintenanceFixtures.h"
 #include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
@@ -53,6 +55,14 @@ protected:
 class BackupTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
+    // "lbsys --backup" into a folder that does not exist fails with a message and makes no folder.
+    void commandRefusesMissingFolder() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("missing/sub/x.bak"));
+        QCOMPARE(RunMaintenanceCommand({QStringLiteral("lbsys"), QStringLiteral("--backup"), file}), 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    }
+
     void goodBackupRestoresExactly() {
         TestDatabase db;
         maintfix::SmallLibrary(*gDatabase);

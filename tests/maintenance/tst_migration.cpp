@@ -1,19 +1,27 @@
 // The move from the embedded file to a server: every table copied into an empty database,
 // counts and key sums checked, a database holding data refused.
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "admin/TOperator.h"
 #include "bench/BenchLibrary.h"
 #include "core/TConfiger.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TEngine.h"
+#include "core/TMessages.h"
+#include "core/TMoveMark.h"
 #include "core/TSchema.h"
 #include "maintenance/TMigrateFrm.h"
 #include "maintenance/TMigration.h"
 #include "tests/maintenance/MaintenanceFixtures.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;
@@ -105,6 +113,90 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("publishers")), qPrintable(e.message()));
         }
         QCOMPARE(maintfix::Snapshot(*gDatabase), before);
+    }
+
+    // A server database the program prepared when it was first connected to it (its settings,
+    // report layouts, pick lists, grid layouts, company) takes the move: those rows give way to the
+    // file's, in the move's transaction.
+    void acceptsTargetTheProgramPrepared() {
+        SourceFile src;
+        maintfix::SmallLibrary(src.db);
+        TestDatabase db;
+        for (const char* sql : {"insert into keyvalue(KeyId, Vfloat) values (0, 0.5)",
+                                "insert into report(Id, GrpId, Title) values (1, 1011, '默认样式')",
+                                "insert into options([Key], Label, List) values (0, '语种', '中文')",
+                                "insert into syscols(F02, F06) values (7, 'layout')",
+                                "insert into Company(Id, CompanyName) values (1, '试用')"})
+            gDatabase->ExecuteSql(QString::fromUtf8(sql));
+        TMigration::Migrate(src.db, *gDatabase);
+        QCOMPARE(withoutVersion(maintfix::Snapshot(*gDatabase)), withoutVersion(maintfix::Snapshot(src.db)));
+    }
+
+    // A move from the menu: the session goes on on the server at once (a reader added after the
+    // move is on the server, not in the file), the work windows close, and the file is marked as
+    // moved. Opening the file later warns and offers the server.
+    void menuMoveGoesOnOnServer() {
+        if (!testsupport::IsPg()) QSKIP("the move goes to a PostgreSQL server");
+        TestDatabase db;
+        testsupport::ServerDatabase server;
+        QTemporaryDir dir;
+        const QString fileString =
+            QStringLiteral("Provider=SQLite;Data Source=%1;").arg(dir.filePath(QStringLiteral("lib.db")));
+        gDatabase->Open(fileString);
+        TSchema::Prepare(*gDatabase);
+        maintfix::SmallLibrary(*gDatabase);
+        testsupport::TOperatorScope login(QStringLiteral("sa"), {rtBackup});
+        QWidget work;
+        work.show();
+        const TConnectionParams p = TConnectionParams::Parse(server.ConnectionString());
+        {
+            TRecordingMessages boxes;
+            testsupport::ModalScript script{[&](QDialog* d) {
+                auto* frm = testsupport::As<TMigrateFrm>(d);
+                frm->SetServer(p.dataSource, p.port, p.database, p.user, p.password);
+                frm->OkBtn()->click();
+            }};
+            ShowMigration();
+            QVERIFY2(boxes.Texts().size() == 1 && boxes.Texts()[0].contains(QStringLiteral("迁移完成")),
+                     qPrintable(boxes.Texts().join(u'|')));
+        }
+        QVERIFY(gDatabase->IsSqlServer());
+        QCOMPARE(TConnectionParams::Parse(gDatabase->ConnectionString()).database, p.database);
+        QVERIFY(!work.isVisible());
+        gDatabase->ExecuteSql(
+            QStringLiteral("insert into readers(Id, Code, Name) values (900, 'R900', '迁移后')"));
+        TDatabase check;
+        check.Open(server.ConnectionString());
+        QCOMPARE(check.Value(QStringLiteral("select Name from readers where Id=900")).toString(),
+                 QStringLiteral("迁移后"));
+        TDatabase file;
+        file.Open(fileString);
+        QVERIFY(!file.Exists(QStringLiteral("select 1 from readers where Id=900")));
+        QVERIFY(TMoveMark::Read(file).has_value());
+        QVERIFY(!TMoveMark::Read(check).has_value());
+        file.SetConnected(false);
+
+        // Started later on the file: "否" opens the file; "是" connects to the server instead.
+        TConfiger c;
+        c.providerIdx = TConfiger::pvFile;
+        c.defaultCon = false;
+        c.jetfile = dir.filePath(QStringLiteral("lib.db"));
+        c.SaveSettings();
+        for (const TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
+            TRecordingMessages boxes;
+            boxes.answers = {answer};
+            QVERIFY(ConnectAtStartup(c, {}));
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("已于")) &&
+                         boxes.boxes[0].text.contains(p.database),
+                     qPrintable(boxes.boxes[0].text));
+            QCOMPARE(gDatabase->IsSqlServer(), answer == TMsgResult::Yes);
+        }
+        QCOMPARE(gDatabase->Value(QStringLiteral("select Name from readers where Id=900")).toString(),
+                 QStringLiteral("迁移后"));
+        QCOMPARE(TConfiger().providerIdx, int(TConfiger::pvServer));
+        gDatabase->SetConnected(false);
+        QFile::remove(TConfiger::ConfigFile());
     }
 
     // The window's server data reach the connection string unchanged, whatever they hold.

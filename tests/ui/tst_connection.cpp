@@ -505,8 +505,12 @@ private slots:
         TConfiger c;
         TDBConfigFrm window(c);
         window.show();
+        // The entries say what they connect to, in the order of the stored provider index.
         QCOMPARE(window.cbProvider->count(), 3);
-        QCOMPARE(window.cbProvider->itemText(2), QStringLiteral("Tarnwick Dip Provider for Sql Server"));
+        QCOMPARE(window.cbProvider->itemText(TConfiger::pvServer), QStringLiteral("PostgreSQL 数据库服务器"));
+        QCOMPARE(window.cbProvider->itemText(TConfiger::pvFile), QStringLiteral("SQLite 数据库文件"));
+        QCOMPARE(window.cbProvider->itemText(TConfiger::pvDip),
+                 QStringLiteral("DIP 网址给出的 PostgreSQL 服务器"));
         window.cbProvider->setCurrentIndex(2);
         QCOMPARE(window.pages->currentWidget()->objectName(), QStringLiteral("zxdip"));
         // Enter moves to the next field instead of closing the window.

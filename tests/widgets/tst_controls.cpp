@@ -16,6 +16,7 @@
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
+#include "core/TQuerySet.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/TADlgFrm.h"
@@ -271,6 +272,14 @@ private slots:
         QVERIFY2(lines.size() >= 2, qPrintable(boxes.boxes[0].text));
         QCOMPARE(lines[0], QStringLiteral("数据库操作失败,数据库的提示如下:"));
         QVERIFY2(lines[1].contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive), qPrintable(lines[1]));
+        // A list that cannot be read: its one box names the statement, and no second box follows.
+        boxes.Clear();
+        QVERIFY(!Guarded([] {
+            TQuerySet q;
+            q.OpenSql(QStringLiteral("select * from NoSuchTable"));
+        }));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("SQL语句错误")));
 
         const TDbError lost(TDbError::Kind::Connection, QStringLiteral("server closed the connection"));
         QCOMPARE(DbErrorText(lost),
