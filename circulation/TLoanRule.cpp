@@ -4,6 +4,7 @@
 
 #include "admin/TKeyValue2.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "holdings/RReader.h"
 
 namespace loanrule {
@@ -36,7 +37,11 @@ double FineRate(desk::TItemKind kind) {
     // Without the settings object (a program that never loaded the settings) the rates a new
     // library starts with.
     if (!gKeyValue2) return book ? 0.5 : 0.8;
-    return gKeyValue2->GetFloat(book ? TKeyValue2::kBookFineRate : TKeyValue2::kJourFineRate);
+    // A stored rate outside the bounds (a negative one would pay readers for keeping books late,
+    // a restored file may carry anything) charges nothing until an administrator sets it again.
+    const inputrules::TAmount rate = inputrules::DailyRate(
+        gKeyValue2->GetFloat(book ? TKeyValue2::kBookFineRate : TKeyValue2::kJourFineRate), QString());
+    return rate.Ok() ? rate.value : 0.0;
 }
 
 double Charge(int overdueDays, double rate) {
