@@ -262,7 +262,7 @@ private slots:
             }
             other.Open(conn);
             other.Engine()->BackupTo(file);
-            other.Engine()->RestoreFrom(file);
+            other.Engine()->RestoreFrom(file, [] {});
             // A save right after the restore, its statements prepared in the session before it.
             {
                 TTransaction tx(desk);
@@ -274,7 +274,7 @@ private slots:
             QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社3"))}).toInt(), 1);
             QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社4"))}).toInt(), 1);
             // A read outside a transaction right after the restore.
-            other.Engine()->RestoreFrom(file);
+            other.Engine()->RestoreFrom(file, [] {});
             QCOMPARE(desk.Value(find, {DBParam("Name", QStringLiteral("社2"))}).toInt(), 1);
             desk.ExecuteSql(insert, {DBParam("Id", 5), DBParam("Name", QStringLiteral("社5"))});
             QCOMPARE(desk.Value(QStringLiteral("select count(*) from publishers")).toInt(), 3);
