@@ -822,16 +822,16 @@ QMap<QString, QList<TEngine::TBackupColumn>> readColumns(const QByteArray& scrip
         const auto m = column.match(line);
         if (!m.hasMatch()) continue;
         const QString name = unquoted(m.captured(1));
-        QString spec = m.captured(2);
+        QString definition = m.captured(2);
         if (name == QLatin1String("CONSTRAINT") || name == QLatin1String("CHECK")) {
-            *others << QStringLiteral("constraint %1: %2").arg(table, spec.left(60));
+            *others << QStringLiteral("constraint %1: %2").arg(table, definition.left(60));
             continue;
         }
         TEngine::TBackupColumn c;
         c.name = name;
-        const auto cl = clause.match(spec);
-        QString type = cl.hasMatch() ? spec.left(cl.capturedStart()) : spec;
-        QString constraints = cl.hasMatch() ? spec.mid(cl.capturedStart()) : QString();
+        const auto cl = clause.match(definition);
+        QString type = cl.hasMatch() ? definition.left(cl.capturedStart()) : definition;
+        QString constraints = cl.hasMatch() ? definition.mid(cl.capturedStart()) : QString();
         type.remove(QStringLiteral("public."));
         type.replace(QStringLiteral(" without time zone"), QString());
         c.type = type.trimmed();
