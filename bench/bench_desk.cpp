@@ -14,8 +14,8 @@
 
 #include "bench/BenchLibrary.h"
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookLoanSet.h"
-#include "circulation/TBookReturnSet.h"
+#include "circulation/TDeskLoanSet.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskLookup.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
@@ -26,7 +26,7 @@
 namespace {
 
 // The reader's open book loans as the return desk builds its list.
-int listOpenLoans(TBookReturnSet& list, const RReader& reader) {
+int listOpenLoans(TDeskReturnSet& list, const RReader& reader) {
     list.DataSet()->EmptyDataSet();
     TBookLoanQuery loans;
     loanquery::SetOpenLoansOf(loans.Where(), reader.Id);
@@ -65,7 +65,7 @@ void run(const QString& engine, const QString& connection, double scale) {
                                    "is not null group by ReaderId order by count(*) desc, ReaderId"))
             .toInt();
     const RReader holder = readerById(busy);
-    TBookReturnSet list;
+    TDeskReturnSet list(desk::TItemKind::Book);
     TBookLoanQuery probe;
     loanquery::SetOpenLoansOf(probe.Where(), holder.Id);
     const std::string raw = gDatabase->Engine()->Translate(probe.SearchSql()).toStdString();
@@ -104,7 +104,7 @@ void run(const QString& engine, const QString& connection, double scale) {
         return desk::FindBook(shelf.Field(1)->AsString(), book);
     };
     for (int i = 0; i < 21; ++i) {
-        TBookLoanSet pending;
+        TDeskLoanSet pending(desk::TItemKind::Book);
         for (int k = 0; k < 5; ++k) {
             RLoanItem book;
             nextBook(&book);
@@ -112,13 +112,13 @@ void run(const QString& engine, const QString& connection, double scale) {
         }
         QElapsedTimer t;
         t.start();
-        if (!TBookLoanSet::SaveLoans(pending.CollectLoans(), &message))
+        if (!desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message))
             std::printf("lend: %s\n", qPrintable(message));
         lends.push_back(bench::Ms(t));
         listOpenLoans(list, reader);
         const RBookReturns back = list.CollectReturns();
         t.start();
-        if (!TBookReturnSet::SaveReturns(back, &message)) std::printf("return: %s\n", qPrintable(message));
+        if (!desk::SaveReturnRows(desk::TItemKind::Book, back, &message)) std::printf("return: %s\n", qPrintable(message));
         returns.push_back(bench::Ms(t));
     }
     std::printf(
@@ -130,7 +130,7 @@ void run(const QString& engine, const QString& connection, double scale) {
     // holder's loans listed, the loan marked and returned alone; the rest returned afterwards.
     std::vector<double> scans;
     for (int i = 0; i < 21; ++i) {
-        TBookLoanSet pending;
+        TDeskLoanSet pending(desk::TItemKind::Book);
         QStringList codes;
         for (int k = 0; k < 5; ++k) {
             RLoanItem book;
@@ -138,7 +138,7 @@ void run(const QString& engine, const QString& connection, double scale) {
             codes << book.Code;
             pending.AppendLoan(book, reader, QDate::currentDate());
         }
-        if (!TBookLoanSet::SaveLoans(pending.CollectLoans(), &message))
+        if (!desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message))
             std::printf("lend: %s\n", qPrintable(message));
         QElapsedTimer t;
         t.start();
@@ -149,12 +149,12 @@ void run(const QString& engine, const QString& connection, double scale) {
         TReaderSet::FindByCodeOrPing(holders.contains(reader.Code) ? reader.Code : holders.value(0), &r);
         listOpenLoans(list, r);
         list.Mark(item.Id);
-        if (!TBookReturnSet::SaveReturns(list.CollectReturns(ptNone, QString(), QDate::currentDate(), true),
+        if (!desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(ptNone, QString(), QDate::currentDate(), true),
                                          &message))
             std::printf("scan return: %s\n", qPrintable(message));
         scans.push_back(bench::Ms(t));
         listOpenLoans(list, reader);
-        TBookReturnSet::SaveReturns(list.CollectReturns(), &message);
+        desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(), &message);
     }
     std::printf(
         "%-10s return by scanning one item of 5, scan to commit %.2f ms (median of 21)  (target <= 20 ms)\n",
@@ -167,14 +167,14 @@ void run(const QString& engine, const QString& connection, double scale) {
     for (int i = 0; i < cycles; ++i) {
         RReader r;
         TReaderSet::FindByCodeOrPing(reader.Code, &r);
-        TBookLoanSet pending;
+        TDeskLoanSet pending(desk::TItemKind::Book);
         RLoanItem book;
         nextBook(&book);
         pending.AppendLoan(book, r, QDate::currentDate());
-        TBookLoanSet::SaveLoans(pending.CollectLoans(), &message);
+        desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message);
         TReaderSet::FindByCodeOrPing(reader.Code, &r);
         listOpenLoans(list, r);
-        TBookReturnSet::SaveReturns(list.CollectReturns(), &message);
+        desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(), &message);
     }
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     std::printf(

@@ -20,27 +20,21 @@ struct RLoanItem {
     int QtyLib = 0;  // copies on the shelf
 };
 
-// One book loan to be written. Dates carry no time of day.
-struct RBookLoanX {
+// One loan to be written, book or journal (ItemId is the book's or the journal's id). Dates carry
+// no time of day.
+struct RItemLoan {
     int Id = 0;  // 0 until the save assigns the real one
     QDate LoanDate;
     int ReaderId = 0;
-    int BookId = 0;
+    int ItemId = 0;
     QString Loanman;
     QDate ShldretDate;
 };
-using RBookLoanXs = std::vector<RBookLoanX>;
-
-// One journal loan to be written.
-struct RJourLoanEdit {
-    int Id = 0;
-    QDate LoanDate;
-    int ReaderId = 0;
-    int JourId = 0;
-    QString Loanman;
-    QDate ShldretDate;
-};
-using RJourLoanEdits = std::vector<RJourLoanEdit>;
+using RItemLoans = std::vector<RItemLoan>;
+using RBookLoanX = RItemLoan;
+using RBookLoanXs = RItemLoans;
+using RJourLoanEdit = RItemLoan;
+using RJourLoanEdits = RItemLoans;
 
 // What a row of the book and of the journal loan query share: the loan and its reader. Null dates
 // are invalid QDates; a null price or charge is empty.
@@ -92,20 +86,3 @@ struct RJourLoan : RLoanRow {
     QString JourYearNo;
 };
 using RJourLoans = std::vector<RJourLoan>;
-
-// One journal renewal to be written (books renew through RBookLoan).
-struct RJourRenew {
-    int Id = 0;  // the loan's id
-    QDate LoanDate;
-    int JourId = 0;
-    QString JourCode;
-    QString JourName;
-    QString JourISSN;
-    QString JourAppendix;
-    std::optional<double> JourPrice;
-    QDate RenewDate;
-    QDate ShldretDate;
-    int Overdays = 0;
-    QString Renewman;
-};
-using RJourRenews = std::vector<RJourRenew>;

@@ -28,6 +28,7 @@ struct RItemReturn {
     int PayType = ptNone;
     QString FineNote;
 };
+using RItemReturns = std::vector<RItemReturn>;
 using RBookReturn = RItemReturn;
 using RBookReturns = std::vector<RBookReturn>;
 using RJourReturn = RItemReturn;

@@ -83,4 +83,14 @@ RLoanItem LoanItemOf(const RJournal& journal) {
             journal.Price, journal.Appendix, journal.Publisher, journal.YearNo, journal.QtyLib};
 }
 
+RLoanItem LoanItemOf(const RBookLoan& loan) {
+    return {loan.BookId,    loan.BookCode,     loan.BookName,      loan.BookISBN, loan.BookAuthor,
+            loan.BookPrice, loan.BookAppendix, loan.BookPublisher, QString(),     0};
+}
+
+RLoanItem LoanItemOf(const RJourLoan& loan) {
+    return {loan.JourId,    loan.JourCode,     loan.JourName, loan.JourISSN,    QString(),
+            loan.JourPrice, loan.JourAppendix, QString(),     loan.JourYearNo, 0};
+}
+
 }  // namespace desk

@@ -24,5 +24,9 @@ QStringList HoldersOf(TItemKind kind, int itemId);
 // A title chosen in the book or journal picker, as the loan desk lends it.
 RLoanItem LoanItemOf(const RBook& book);
 RLoanItem LoanItemOf(const RJournal& journal);
+// The item of a row of the book or of the journal loan query, as the return and renew lists show
+// it (the copies on the shelf are not part of the row).
+RLoanItem LoanItemOf(const RBookLoan& loan);
+RLoanItem LoanItemOf(const RJourLoan& loan);
 
 }  // namespace desk

@@ -55,22 +55,22 @@ namespace {
 const char* const kReturning = "Returning";
 const char* const kMark = "\u2714";
 
-bool marked(const TDataSet* ds) {
+}  // namespace
+
+bool IsMarked(const TDataSet* ds) {
     return !ds->FieldByName(QString::fromLatin1(kReturning))->AsString().isEmpty();
 }
 
-}  // namespace
-
 bool HasMarks(TDataSet* ds) {
     bool any = false;
-    ForEachRow(ds, [&] { any = any || marked(ds); });
+    ForEachRow(ds, [&] { any = any || IsMarked(ds); });
     return any;
 }
 
 bool MarkRow(TDataSet* ds, const QString& idColumn, int id) {
     TField* item = ds->FieldByName(idColumn);
     for (ds->First(); !ds->Eof(); ds->Next()) {
-        if (item->AsInteger() != id || marked(ds)) continue;
+        if (item->AsInteger() != id || IsMarked(ds)) continue;
         ds->Edit();
         ds->FieldByName(QString::fromLatin1(kReturning))->SetValue(QString::fromUtf8(kMark));
         ds->Post();
@@ -79,54 +79,13 @@ bool MarkRow(TDataSet* ds, const QString& idColumn, int id) {
     return false;
 }
 
-std::vector<RItemReturn> CollectReturnRows(TDataSet* ds, const TReturnColumns& c, int payType,
-                                           const QString& fineNote, const QDate& fineDate, bool markedOnly) {
-    std::vector<RItemReturn> out;
-    auto f = [ds](const char* name) { return ds->FieldByName(QString::fromLatin1(name)); };
-    const QString returnman = OperatorId();
-    ForEachRow(ds, [&] {
-        if (markedOnly && !marked(ds)) return;
-        RItemReturn r;
-        r.Id = f("Id")->AsInteger();
-        r.LoanDate = DateOf(f("LoanDate"));
-        r.ReaderId = f("ReaderId")->AsInteger();
-        r.ItemId = f(c.itemId)->AsInteger();
-        r.ItemName = f(c.name)->AsString();
-        r.ItemIsbn = f(c.isbn)->AsString();
-        r.ItemPrice = MoneyOf(f(c.price));
-        r.ItemAppendix = f(c.appendix)->AsString();
-        r.ReturnDate = DateOf(f("ReturnDate"));
-        r.Returnman = returnman;
-        r.OverDays = f("Overdays")->AsInteger();
-        r.Overfund = f("Overfund")->AsFloat();
-        r.FineDate = fineDate;
-        r.Fineman = returnman;
-        r.PayType = payType;
-        r.FineNote = fineNote;
-        out.push_back(r);
-    });
-    return out;
-}
-
 double TotalOverfund(TDataSet* ds, bool markedOnly) {
     double sum = 0;
     TField* fund = ds->FieldByName(QStringLiteral("Overfund"));
     ForEachRow(ds, [&] {
-        if (!markedOnly || marked(ds)) sum += fund->AsFloat();
+        if (!markedOnly || IsMarked(ds)) sum += fund->AsFloat();
     });
     return std::round(sum * 100.0) / 100.0;
-}
-
-void MoveLoanDates(TDataSet* ds, const QDate& loanDate) {
-    TField* loan = ds->FieldByName(QStringLiteral("LoanDate"));
-    TField* due = ds->FieldByName(QStringLiteral("ShldretDate"));
-    ForEachRow(ds, [&] {
-        const qint64 period = DateOf(loan).daysTo(DateOf(due));
-        ds->Edit();
-        loan->SetValue(DateCell(loanDate));
-        due->SetValue(DateCell(loanDate.addDays(period)));
-        ds->Post();
-    });
 }
 
 }  // namespace desk

@@ -25,34 +25,19 @@ QString OperatorId();
 // repainted meanwhile.
 void ForEachRow(TDataSet* ds, const std::function<void()>& visit);
 
-// The columns of a return list that differ between books and journals.
-struct TReturnColumns {
-    const char* itemId;
-    const char* name;
-    const char* isbn;
-    const char* price;
-    const char* appendix;
-};
-
 // Fills the overdue cells (Overdays, Overfund) of the row being appended: the days and the
 // charge at the rate per day (rounded to the fen) when the item is overdue, empty otherwise.
 void SetOverdue(TDataSet* ds, int overdueDays, double rate);
 // Rows of a return list marked for return by scanning their item carry a mark in the column
 // Returning ("归还").
 bool HasMarks(TDataSet* ds);
+// Whether the current row carries that mark.
+bool IsMarked(const TDataSet* ds);
 // Marks the first unmarked row whose column holds the id and makes it the current row; false
 // when there is none.
 bool MarkRow(TDataSet* ds, const QString& idColumn, int id);
 
-// One return per row in row order (only the marked rows when markedOnly), returned by the
-// logged-in operator; the fine, if any, is paid as chosen, dated the given day and noted.
-std::vector<RItemReturn> CollectReturnRows(TDataSet* ds, const TReturnColumns& columns, int payType,
-                                           const QString& fineNote, const QDate& fineDate, bool markedOnly);
 // The sum of the Overfund column (of the marked rows only when markedOnly).
 double TotalOverfund(TDataSet* ds, bool markedOnly);
-
-// Moves every pending loan (columns LoanDate, ShldretDate) to the loan date; each row keeps its
-// own loan period, that of the reader it was added for.
-void MoveLoanDates(TDataSet* ds, const QDate& loanDate);
 
 }  // namespace desk

@@ -74,7 +74,7 @@ QString noCopyMessage(TItemKind kind, int itemId, TDatabase& db) {
 
 // Writes the loans of one kind after the last loan id, moving it on; false with the message at
 // the first statement that does not touch exactly one row.
-bool lendRows(TItemKind kind, const std::vector<TLoanRow>& rows, int* lastId, QString* msg, TDatabase& db) {
+bool lendRows(TItemKind kind, const RItemLoans& rows, int* lastId, QString* msg, TDatabase& db) {
     const bool book = kind == TItemKind::Book;
     const QString insertSql =
         book ? QStringLiteral(
@@ -90,7 +90,7 @@ bool lendRows(TItemKind kind, const std::vector<TLoanRow>& rows, int* lastId, QS
             "Id=:Id and QtyLib>0")
             .arg(book ? QStringLiteral("books") : QStringLiteral("journals"));
     const QString itemParam = book ? QStringLiteral("BookId") : QStringLiteral("JourId");
-    for (const TLoanRow& r : rows) {
+    for (const RItemLoan& r : rows) {
         ++*lastId;
         if (db.ExecuteSql(insertSql,
                           {DBParam(QStringLiteral("LoanDate"), dateValue(r.LoanDate)),
@@ -115,30 +115,14 @@ bool lendRows(TItemKind kind, const std::vector<TLoanRow>& rows, int* lastId, QS
 
 }  // namespace
 
-std::vector<TLoanRow> LoanRowsOf(const RBookLoanXs& loans) {
-    std::vector<TLoanRow> rows;
-    rows.reserve(loans.size());
-    for (const RBookLoanX& x : loans)
-        rows.push_back({x.LoanDate, x.ReaderId, x.BookId, x.Loanman, x.ShldretDate});
-    return rows;
-}
-
-std::vector<TLoanRow> LoanRowsOf(const RJourLoanEdits& loans) {
-    std::vector<TLoanRow> rows;
-    rows.reserve(loans.size());
-    for (const RJourLoanEdit& x : loans)
-        rows.push_back({x.LoanDate, x.ReaderId, x.JourId, x.Loanman, x.ShldretDate});
-    return rows;
-}
-
-bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* message, TDatabase& db) {
+bool SaveLoanRows(TItemKind kind, const RItemLoans& rows, QString* message, TDatabase& db) {
     return RunInTransaction(db, message, [&](QString* msg) {
         int lastId = db.NewKey(QStringLiteral("loans")) - 1;
         return lendRows(kind, rows, &lastId, msg, db);
     });
 }
 
-bool SaveLoanRows(const std::vector<TLoanRow>& books, const std::vector<TLoanRow>& journals, QString* message,
+bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message,
                   TDatabase& db) {
     return RunInTransaction(db, message, [&](QString* msg) {
         int lastId = db.NewKey(QStringLiteral("loans")) - 1;
@@ -240,22 +224,6 @@ bool validRenewDates(const std::vector<TRenewRow>& rows, QString* message) {
 }
 
 }  // namespace
-
-std::vector<TRenewRow> RenewRowsOf(const RBookLoans& renews) {
-    std::vector<TRenewRow> rows;
-    rows.reserve(renews.size());
-    for (const RBookLoan& r : renews)
-        rows.push_back({r.Id, r.RenewDate, r.Renewman, r.ShldretDate});
-    return rows;
-}
-
-std::vector<TRenewRow> RenewRowsOf(const RJourRenews& renews) {
-    std::vector<TRenewRow> rows;
-    rows.reserve(renews.size());
-    for (const RJourRenew& r : renews)
-        rows.push_back({r.Id, r.RenewDate, r.Renewman, r.ShldretDate});
-    return rows;
-}
 
 bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message, TDatabase& db) {
     if (rows.empty()) {

@@ -7,8 +7,8 @@
 
 #include "circulation/RLoan.h"
 #include "circulation/RReturn.h"
+#include "core/TDatabase.h"
 
-class TDatabase;
 
 // The saves of the circulation desk, shared by the book and the journal lists: each click is
 // written whole in one transaction or not at all.
@@ -22,34 +22,23 @@ enum class TItemKind { Book, Journal };
 // statement rolls back and its text becomes the message.
 bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(QString*)>& body);
 
-struct TLoanRow {
-    QDate LoanDate;
-    int ReaderId = 0;
-    int ItemId = 0;
-    QString Loanman;
-    QDate ShldretDate;
-};
-
-// The pending loans of a list as the save writes them.
-std::vector<TLoanRow> LoanRowsOf(const RBookLoanXs& loans);
-std::vector<TLoanRow> LoanRowsOf(const RJourLoanEdits& loans);
-
 // Per item: the loan row under the largest loan id plus one, the item's counters (refused when
 // no copy is left on the shelf) and the reader's counters; stops at the first that does not
 // touch exactly one row.
-bool SaveLoanRows(TItemKind kind, const std::vector<TLoanRow>& rows, QString* message, TDatabase& db);
+bool SaveLoanRows(TItemKind kind, const RItemLoans& rows, QString* message, TDatabase& db = *gDatabase);
 // The loan desk's one click: the books, then the journals, in one transaction.
-bool SaveLoanRows(const std::vector<TLoanRow>& books, const std::vector<TLoanRow>& journals, QString* message,
+bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message,
                   TDatabase& db);
 
 // Per item: the loan closed (only while it is still open), one fine for an overdue item (a
 // deposit-paid one taken from the deposit), the item's and the reader's counters moved back.
-bool SaveReturnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* message, TDatabase& db);
+bool SaveReturnRows(TItemKind kind, const RItemReturns& rows, QString* message, TDatabase& db = *gDatabase);
 // The return desk's one key for the items marked by scanning: the books, then the journals, in
 // one transaction.
 bool SaveReturnRows(const std::vector<RItemReturn>& books, const std::vector<RItemReturn>& journals,
                     QString* message, TDatabase& db);
 
+// One renewal as the save writes it: the loan, the day, the operator and the new due date.
 struct TRenewRow {
     int LoanId = 0;
     QDate RenewDate;
@@ -57,12 +46,9 @@ struct TRenewRow {
     QDate ShldretDate;
 };
 
-// The renewals of a list as the save writes them.
-std::vector<TRenewRow> RenewRowsOf(const RBookLoans& renews);
-std::vector<TRenewRow> RenewRowsOf(const RJourRenews& renews);
-
 // Per loan still open: the renewal date, operator and new due date. An empty list is refused.
-bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message, TDatabase& db);
+bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message,
+                   TDatabase& db = *gDatabase);
 // The renew desk's one key: the books, then the journals, in one transaction; refused when both
 // lists are empty.
 bool SaveRenewRows(const std::vector<TRenewRow>& books, const std::vector<TRenewRow>& journals,

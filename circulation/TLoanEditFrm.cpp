@@ -8,13 +8,12 @@
 #include <QVBoxLayout>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/TBookLoanSet.h"
 #include "circulation/TDeskGrid.h"
+#include "circulation/TDeskLoanSet.h"
 #include "circulation/TDeskLookup.h"
 #include "circulation/TDeskReaderPanel.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
-#include "circulation/TJourLoanSet.h"
 #include "circulation/TLendCheck.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
@@ -37,7 +36,7 @@ int pendingRows(TDataSet* rows, const QString& column, int id) {
 }  // namespace
 
 TLoanEditFrm::TLoanEditFrm(QWidget* owner)
-    : TWinFrm(owner), books_(new TBookLoanSet(this)), journals_(new TJourLoanSet(this)) {
+    : TWinFrm(owner), books_(new TDeskLoanSet(desk::TItemKind::Book, this)), journals_(new TDeskLoanSet(desk::TItemKind::Journal, this)) {
     setObjectName(QStringLiteral("LoanEditFrm"));
     setWindowTitle(QStringLiteral("图书期刊借阅"));
     edtLoandate1_ = new TzxDateTimePicker(this);
@@ -82,8 +81,8 @@ void TLoanEditFrm::Open() {
 
 QWidget* TLoanEditFrm::makePanel(bool journal) {
     auto* panel = new QWidget(this);
-    TDBGrid* grid = journal ? desk::MakeGrid(panel, journals_->DataSet(), 1021, QStringLiteral("JourPrice"))
-                            : desk::MakeGrid(panel, books_->DataSet(), 1009, QStringLiteral("BookPrice"));
+    TDeskLoanSet* list = journal ? journals_ : books_;
+    TDBGrid* grid = desk::MakeGrid(panel, list->DataSet(), list->Layout(), list->FieldName(desk::TDeskValue::Price));
     auto* label =
         new QLabel(journal ? QStringLiteral("期刊编号/ISSN") : QStringLiteral("图书编号/ISBN号"), panel);
     auto* edit = new TzxEdit(panel);
@@ -167,11 +166,11 @@ bool TLoanEditFrm::TakeJournal(const RLoanItem& journal) {
 
 bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
     TzxEdit* field = journal ? edtJour1_ : edtBook1_;
-    TDataSet* rows = journal ? journals_->DataSet() : books_->DataSet();
+    TDeskLoanSet* list = journal ? journals_ : books_;
+    TDataSet* rows = list->DataSet();
     // The save lends only copies on the shelf; refusing here keeps one such item from failing
     // the whole click.
-    const QString idColumn = journal ? QStringLiteral("JourId") : QStringLiteral("BookId");
-    if (item.QtyLib - pendingRows(rows, idColumn, item.Id) <= 0)
+    if (item.QtyLib - pendingRows(rows, list->FieldName(desk::TDeskValue::ItemId), item.Id) <= 0)
         return refuse(
             field, QStringLiteral("\r\n%1 %2 (%3) 已没有在架的副本, 不能借出!\t")
                        .arg(journal ? QStringLiteral("期刊") : QStringLiteral("图书"), item.Code, item.Name));
@@ -179,8 +178,8 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
     const RReader reader = reader_->Reader();
     if (reader.Id != 0 && gKeyValue2 && gKeyValue2->LendChecks()) {
         const auto notes =
-            desk::CheckLend(reader.Id, journal ? desk::TItemKind::Journal : desk::TItemKind::Book,
-                            pendingRows(rows, QStringLiteral("ReaderId"), reader.Id), loanDate);
+            desk::CheckLend(reader.Id, list->Kind(),
+                            pendingRows(rows, list->FieldName(desk::TDeskValue::ReaderId), reader.Id), loanDate);
         if (!notes.empty()) {
             QStringList lines;
             for (const desk::TLendNote& n : notes)
@@ -193,10 +192,7 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
                 return refuse(field, QStringLiteral("未加入: %1 %2").arg(item.Code, item.Name));
         }
     }
-    if (journal)
-        journals_->AppendLoan(item, reader, loanDate);
-    else
-        books_->AppendLoan(item, reader, loanDate);
+    list->AppendLoan(item, reader, loanDate);
     field->clear();
     field->setFocus();
     desk::Flash(field, true);
@@ -211,8 +207,7 @@ bool TLoanEditFrm::Lend() {
     QString message;
     const int bookCount = books_->DataSet()->RecordCount();
     const int jourCount = journals_->DataSet()->RecordCount();
-    if (!desk::SaveLoanRows(desk::LoanRowsOf(books_->CollectLoans()),
-                            desk::LoanRowsOf(journals_->CollectLoans()), &message, *gDatabase)) {
+    if (!desk::SaveLoanRows(books_->CollectLoans(), journals_->CollectLoans(), &message, *gDatabase)) {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
         return false;
     }

@@ -5,10 +5,9 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class TBookLoanSet;
+class TDeskLoanSet;
 class TDBGrid;
 class TDeskReaderPanel;
-class TJourLoanSet;
 class TzxDateTimePicker;
 class TzxEdit;
 struct RLoanItem;
@@ -27,8 +26,8 @@ public:
     TzxEdit* JourEdit() const { return edtJour1_; }
     QPushButton* BookPickButton() const { return button2_; }
     QPushButton* JourPickButton() const { return button3_; }
-    TBookLoanSet* Books() const { return books_; }
-    TJourLoanSet* Journals() const { return journals_; }
+    TDeskLoanSet* Books() const { return books_; }
+    TDeskLoanSet* Journals() const { return journals_; }
     TzxDateTimePicker* LoanDate() const { return edtLoandate1_; }
     QTabWidget* Tabs() const { return tabs_; }
     // The message strip: the item last added, the refusal of the last scan, what was lent.
@@ -49,8 +48,8 @@ private:
     bool take(bool journal, const RLoanItem& item);
     bool refuse(TzxEdit* field, const QString& message);
 
-    TBookLoanSet* books_;
-    TJourLoanSet* journals_;
+    TDeskLoanSet* books_;
+    TDeskLoanSet* journals_;
     TzxDateTimePicker* edtLoandate1_;
     TDeskReaderPanel* reader_;
     QTabWidget* tabs_;

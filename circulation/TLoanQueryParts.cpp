@@ -222,7 +222,11 @@ QString Condition(const TLoanWhere& where, TItem item, TDatabase& db) {
     w.Contains(QStringLiteral("r.Name"), f("ReaderName"));
     w.Integer(QStringLiteral("%s and r.KindId=%d"), f("ReaderKindId"));
     w.Contains(QStringLiteral("r.Dept"), f("ReaderDept"));
-    w.Date(QStringLiteral("%s and (l.LoanDate=%s or l.ReturnDate=%s or l.RenewDate=%s)"), f("TodayBiz"));
+    // Lent, returned or renewed on the day, whatever time of day was stored with it.
+    w.Day(
+        QStringLiteral("%s and ((l.LoanDate>=%s and l.LoanDate<%s) or (l.ReturnDate>=%s and l.ReturnDate<%s) "
+                       "or (l.RenewDate>=%s and l.RenewDate<%s))"),
+        f("TodayBiz"));
     return w.Condition();
 }
 

@@ -9,13 +9,12 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookRenewSet.h"
 #include "circulation/TDeskGrid.h"
+#include "circulation/TDeskRenewSet.h"
 #include "circulation/TDeskReaderPanel.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanQuery.h"
-#include "circulation/TJourRenewSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
@@ -25,7 +24,7 @@
 #include "widgets/TGuard.h"
 
 TRenewEditFrm::TRenewEditFrm(QWidget* owner)
-    : TWinFrm(owner), books_(new TBookRenewSet(this)), journals_(new TJourRenewSet(this)) {
+    : TWinFrm(owner), books_(new TDeskRenewSet(desk::TItemKind::Book, this)), journals_(new TDeskRenewSet(desk::TItemKind::Journal, this)) {
     setObjectName(QStringLiteral("RenewEditFrm"));
     setWindowTitle(QStringLiteral("图书期刊续借"));
     txtRenewDate1_ = new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -58,8 +57,8 @@ void TRenewEditFrm::Open() {
 
 QWidget* TRenewEditFrm::makePanel(bool journal) {
     auto* panel = new QWidget(this);
-    TDBGrid* grid =
-        desk::MakeGrid(panel, journal ? journals_->DataSet() : books_->DataSet(), journal ? 1024 : 1014);
+    const TDeskRenewSet* list = journal ? journals_ : books_;
+    TDBGrid* grid = desk::MakeGrid(panel, list->DataSet(), list->Layout());
     QPushButton* save = desk::MakeButton(panel,
                                          (journal ? QStringLiteral("续借期刊") : QStringLiteral("续借图书")) +
                                              QLatin1String(desk::kSaveKeyText),
@@ -118,12 +117,9 @@ bool TRenewEditFrm::renew(bool books, bool journals) {
     // only a deliberate 是 renews.
     if (gKeyValue2 && gKeyValue2->LendChecks()) {
         int overdue = 0;
-        for (const auto& [take, list] :
-             {std::pair{books, books_->DataSet()}, std::pair{journals, journals_->DataSet()}}) {
-            TDataSet* rows = list;
-            if (take)
-                desk::ForEachRow(
-                    rows, [&] { overdue += rows->FieldByName(QStringLiteral("Overdays"))->AsInteger() > 0; });
+        for (const auto& [take, list] : {std::pair{books, books_}, std::pair{journals, journals_}}) {
+            const TField* days = list->Field(desk::TDeskValue::Overdays);
+            if (take) desk::ForEachRow(list->DataSet(), [&] { overdue += days->AsInteger() > 0; });
         }
         if (overdue > 0) {
             QApplication::beep();
@@ -136,15 +132,13 @@ bool TRenewEditFrm::renew(bool books, bool journals) {
             }
         }
     }
-    const RBookLoans bookRows = books ? books_->CollectRenews(renewDate(), reader.BookRelet) : RBookLoans();
-    const RJourRenews jourRows =
-        journals ? journals_->CollectRenews(renewDate(), reader.JourRelet) : RJourRenews();
+    using TRenewRows = std::vector<desk::TRenewRow>;
+    const TRenewRows bookRows = books ? books_->CollectRenews(renewDate(), reader.BookRelet) : TRenewRows();
+    const TRenewRows jourRows = journals ? journals_->CollectRenews(renewDate(), reader.JourRelet) : TRenewRows();
     QString message;
-    const bool saved = books && journals
-                           ? desk::SaveRenewRows(desk::RenewRowsOf(bookRows), desk::RenewRowsOf(jourRows),
-                                                 &message, *gDatabase)
-                       : books ? TBookRenewSet::SaveRenews(bookRows, &message)
-                               : TJourRenewSet::SaveRenews(jourRows, &message);
+    const bool saved = books && journals ? desk::SaveRenewRows(bookRows, jourRows, &message, *gDatabase)
+                       : books ? desk::SaveRenewRows(desk::TItemKind::Book, bookRows, &message, *gDatabase)
+                               : desk::SaveRenewRows(desk::TItemKind::Journal, jourRows, &message, *gDatabase);
     if (!saved) {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
         return false;

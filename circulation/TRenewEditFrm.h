@@ -4,9 +4,8 @@
 
 class QLabel;
 class QTabWidget;
-class TBookRenewSet;
+class TDeskRenewSet;
 class TDeskReaderPanel;
-class TJourRenewSet;
 struct RReader;
 
 // The renew desk "图书期刊续借": the reader's open loans, renewed in one click per list (or both
@@ -19,8 +18,8 @@ public:
     static void Open();
 
     TDeskReaderPanel* ReaderPanel() const { return reader_; }
-    TBookRenewSet* Books() const { return books_; }
-    TJourRenewSet* Journals() const { return journals_; }
+    TDeskRenewSet* Books() const { return books_; }
+    TDeskRenewSet* Journals() const { return journals_; }
     QLabel* Strip() const { return strip_; }
     QTabWidget* Tabs() const { return tabs_; }
 
@@ -37,8 +36,8 @@ private:
     QDate renewDate() const;
     bool renew(bool books, bool journals);
 
-    TBookRenewSet* books_;
-    TJourRenewSet* journals_;
+    TDeskRenewSet* books_;
+    TDeskRenewSet* journals_;
     QLabel* txtRenewDate1_;
     TDeskReaderPanel* reader_;
     QTabWidget* tabs_;

@@ -10,13 +10,12 @@
 #include <QVBoxLayout>
 
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookReturnSet.h"
 #include "circulation/TDeskGrid.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskLookup.h"
 #include "circulation/TDeskReaderPanel.h"
 #include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanQuery.h"
-#include "circulation/TJourReturnSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
@@ -40,7 +39,7 @@ QString plainNumber(double v) {
 }  // namespace
 
 TReturnEditFrm::TReturnEditFrm(QWidget* owner)
-    : TWinFrm(owner), books_(new TBookReturnSet(this)), journals_(new TJourReturnSet(this)) {
+    : TWinFrm(owner), books_(new TDeskReturnSet(desk::TItemKind::Book, this)), journals_(new TDeskReturnSet(desk::TItemKind::Journal, this)) {
     setObjectName(QStringLiteral("ReturnEditFrm"));
     setWindowTitle(QStringLiteral("图书期刊归还"));
     auto* date = new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -92,8 +91,9 @@ void TReturnEditFrm::Open() {
 
 QWidget* TReturnEditFrm::makePanel(bool journal) {
     auto* panel = new QWidget(this);
-    TDataSet* rows = journal ? journals_->DataSet() : books_->DataSet();
-    TDBGrid* grid = desk::MakeGrid(panel, rows, journal ? 1023 : 1013, QStringLiteral("Overfund"));
+    TDeskReturnSet* list = journal ? journals_ : books_;
+    TDBGrid* grid =
+        desk::MakeGrid(panel, list->DataSet(), list->Layout(), list->FieldName(desk::TDeskValue::Overfund));
     auto* totalCaption = new QLabel(QStringLiteral("超期罚款"), panel);
     auto* total = new QLabel(panel);
     total->setObjectName(journal ? QStringLiteral("txtOverfund2") : QStringLiteral("txtOverfund1"));
@@ -209,7 +209,8 @@ bool TReturnEditFrm::MarkScanned() {
     const QString what =
         QStringLiteral("%1 %2 (%3)")
             .arg(book ? QStringLiteral("图书") : QStringLiteral("期刊"), item.Code, item.Name);
-    auto mark = [&] { return book ? books_->Mark(item.Id) : journals_->Mark(item.Id); };
+    TDeskReturnSet* list = book ? books_ : journals_;
+    auto mark = [&] { return list->Mark(item.Id); };
     if (!mark()) {
         // Not among the loans shown: the reader who holds it, when exactly one does.
         const QStringList holders = desk::HoldersOf(kind, item.Id);
@@ -232,13 +233,12 @@ bool TReturnEditFrm::MarkScanned() {
     }
     tabs_->setCurrentIndex(book ? 0 : 1);
     updateTotals();
-    TDataSet* rows = book ? books_->DataSet() : journals_->DataSet();
-    const int days = rows->FieldByName(QStringLiteral("Overdays"))->AsInteger();
+    const int days = list->Field(desk::TDeskValue::Overdays)->AsInteger();
     QString text = QStringLiteral("标记归还: %1").arg(what);
     if (days > 0)
         text += QStringLiteral(", 超期 %1 天, 罚款 %2 元")
                     .arg(days)
-                    .arg(plainNumber(rows->FieldByName(QStringLiteral("Overfund"))->AsFloat()));
+                    .arg(plainNumber(list->Field(desk::TDeskValue::Overfund)->AsFloat()));
     desk::Tell(strip_, text, true);
     edtItem1_->clear();
     edtItem1_->setFocus();
@@ -256,14 +256,14 @@ bool TReturnEditFrm::save(bool books, bool journals, bool markedOnly) {
             return false;
         }
     }
-    const RBookReturns bookRows =
+    const RItemReturns bookRows =
         books ? books_->CollectReturns(PayTypeOf(edtPaymethod1_), edtFinenote1_->text(), QDate::currentDate(),
                                        markedOnly)
-              : RBookReturns();
-    const RJourReturns jourRows =
+              : RItemReturns();
+    const RItemReturns jourRows =
         journals ? journals_->CollectReturns(PayTypeOf(edtPaymethod2_), edtFinenote2_->text(),
                                              QDate::currentDate(), markedOnly)
-                 : RJourReturns();
+                 : RItemReturns();
     QString message;
     if (!desk::SaveReturnRows(bookRows, jourRows, &message, *gDatabase)) {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);

@@ -3,9 +3,8 @@
 #include "widgets/TWinFrm.h"
 
 class QLabel;
-class TBookReturnSet;
+class TDeskReturnSet;
 class TDeskReaderPanel;
-class TJourReturnSet;
 class TzxComboBox;
 class TzxEdit;
 class QTabWidget;
@@ -23,8 +22,8 @@ public:
     static void Open();
 
     TDeskReaderPanel* ReaderPanel() const { return reader_; }
-    TBookReturnSet* Books() const { return books_; }
-    TJourReturnSet* Journals() const { return journals_; }
+    TDeskReturnSet* Books() const { return books_; }
+    TDeskReturnSet* Journals() const { return journals_; }
     TzxComboBox* BookPayment() const { return edtPaymethod1_; }
     TzxComboBox* JourPayment() const { return edtPaymethod2_; }
     QLabel* BookTotal() const { return txtOverfund1_; }
@@ -59,8 +58,8 @@ private:
     // Saves the returns of the lists (both in one transaction); false after saying why.
     bool save(bool books, bool journals, bool markedOnly);
 
-    TBookReturnSet* books_;
-    TJourReturnSet* journals_;
+    TDeskReturnSet* books_;
+    TDeskReturnSet* journals_;
     TDeskReaderPanel* reader_;
     QTabWidget* tabs_;
     TzxEdit* edtItem1_ = nullptr;

@@ -89,7 +89,7 @@ void TSqlWhere::Date(const QString& format, const QVariant& value) {
     const QDateTime dt =
         value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
     const QString literal = gDatabase->DateLiteral(dt);
-    // Formats such as "(l.LoanDate=%s or l.ReturnDate=%s or l.RenewDate=%s)" take the date each time.
+    // A format naming the date more than once takes it each time.
     const int count = int(format.count(QStringLiteral("%s"))) - 1;
     QStringList values;
     for (int i = 0; i < count; ++i)
@@ -101,6 +101,18 @@ void TSqlWhere::DateUntil(const QString& format, const QVariant& value) {
     if (value.isNull() || !value.isValid()) return;
     const QDate day = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
     Date(format, QVariant(day.addDays(1)));
+}
+
+void TSqlWhere::Day(const QString& format, const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return;
+    const QDate day = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+    const QString literals[] = {gDatabase->DateLiteral(QDateTime(day, QTime(0, 0))),
+                                gDatabase->DateLiteral(QDateTime(day.addDays(1), QTime(0, 0)))};
+    const int count = int(format.count(QStringLiteral("%s"))) - 1;
+    QStringList values;
+    for (int i = 0; i < count; ++i)
+        values << literals[i % 2];
+    Raw(format, values);
 }
 
 void TSqlWhere::Integer(const QString& format, const TField* field) {
@@ -120,6 +132,9 @@ void TSqlWhere::Date(const QString& format, const TField* field) {
 }
 void TSqlWhere::DateUntil(const QString& format, const TField* field) {
     if (!field->IsNull()) DateUntil(format, QVariant(field->AsDateTime()));
+}
+void TSqlWhere::Day(const QString& format, const TField* field) {
+    if (!field->IsNull()) Day(format, QVariant(field->AsDateTime()));
 }
 
 QString TSqlWhere::Condition() const {

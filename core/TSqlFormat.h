@@ -39,6 +39,10 @@ public:
     // comparing with "<" ("%s and l.LoanDate<%s"). A date stored with a time of day on the last
     // day is still within the range, which "<=" with the day's midnight would drop.
     void DateUntil(const QString& format, const QVariant& value);
+    // One whole day: the %s after the first take in turn the literal of the value's date and that
+    // of the day after, for a format comparing ">=" then "<" ("%s and (l.LoanDate>=%s and
+    // l.LoanDate<%s)"). A date stored with a time of day, late in the evening, is still that day's.
+    void Day(const QString& format, const QVariant& value);
     // Appends a format whose only %s is the condition so far (a fixed condition).
     void Fixed(const QString& format);
     // Fills the format with the condition and the given texts, in order, with no presence test.
@@ -51,6 +55,7 @@ public:
     void Contains(const QString& column, const TField* field);
     void Date(const QString& format, const TField* field);
     void DateUntil(const QString& format, const TField* field);
+    void Day(const QString& format, const TField* field);
 
     QString Condition() const;
 

@@ -9,11 +9,10 @@
 #include <QTest>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/TBookLoanSet.h"
-#include "circulation/TBookRenewSet.h"
-#include "circulation/TBookReturnSet.h"
+#include "circulation/TDeskLoanSet.h"
+#include "circulation/TDeskRenewSet.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskReaderPanel.h"
-#include "circulation/TJourLoanSet.h"
 #include "circulation/TLoanEditFrm.h"
 #include "circulation/TMoneyCheck.h"
 #include "circulation/TRenewEditFrm.h"

@@ -63,7 +63,8 @@ private slots:
         QTest::newRow("BookPrice1") << true << "BookPrice1" << QVariant(9.5) << " and b.Price >= 9.50";
         QTest::newRow("ReaderKindId") << false << "ReaderKindId" << QVariant(2) << " and r.KindId=2";
         QTest::newRow("TodayBiz") << false << "TodayBiz" << day
-                                  << " and (l.LoanDate=%N or l.ReturnDate=%N or l.RenewDate=%N)";
+                                  << " and ((l.LoanDate>=%N and l.LoanDate<%M) or (l.ReturnDate>=%N and "
+                                     "l.ReturnDate<%M) or (l.RenewDate>=%N and l.RenewDate<%M))";
     }
     void condition() {
         QFETCH(bool, journal);
@@ -162,6 +163,41 @@ private slots:
         QCOMPARE(j.Query()->RecordCount(), 1);
         QCOMPARE(j.ReadCurrent().JourISSN, QStringLiteral("1000-J1"));
         QCOMPARE(j.FieldByName("LoanState")->AsString(), QStringLiteral("未还"));
+    }
+
+    // "当日业务": loans lent, returned or renewed on the day, each stored with a time of day late in
+    // the evening or at midnight; the days before and after are not the day's.
+    void todayBusiness() {
+        CirculationFixture f;
+        const int reader = f.AddReader("R1", f.AddKind(10));
+        const int book = f.AddBook("B1");
+        const QDate day(2026, 3, 5);
+        const QDateTime late(day, QTime(23, 30)), midnight(day, QTime(0, 0));
+        auto loan = [&](const QDate& lent) {
+            return f.AddLoan(reader, book, std::nullopt, lent, lent.addDays(10));
+        };
+        auto stamp = [](const char* column, int id, const QDateTime& at) {
+            gDatabase->ExecuteSql(QStringLiteral("update loans set %1=:D where Id=:Id").arg(column),
+                                  {DBParam("D", at), DBParam("Id", id)});
+        };
+        const int lentLate = loan(day), lentAtMidnight = loan(day);
+        stamp("LoanDate", lentLate, late);
+        stamp("LoanDate", lentAtMidnight, midnight);
+        const int returned = loan(day.addDays(-8)), renewed = loan(day.addDays(-8));
+        stamp("ReturnDate", returned, late);
+        stamp("RenewDate", renewed, late);
+        const int yesterday = loan(day.addDays(-1)), tomorrow = loan(day.addDays(1));
+        stamp("LoanDate", yesterday, QDateTime(day.addDays(-1), QTime(23, 59, 59)));
+        stamp("ReturnDate", loan(day.addDays(-8)), QDateTime(day.addDays(1), QTime(0, 0)));
+        TBookLoanQuery q;
+        q.Where()->Set("TodayBiz", QDateTime(day, QTime(9, 0)));
+        q.Search();
+        QList<int> found;
+        for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
+            found << q.FieldByName("Id")->AsInteger();
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, (QList<int>{lentLate, lentAtMidnight, returned, renewed}));
+        QVERIFY(!found.contains(yesterday) && !found.contains(tomorrow));
     }
 
     // The two overdue-day fields are a range over the whole days a loan still out is past due

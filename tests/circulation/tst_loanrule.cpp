@@ -4,9 +4,9 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookLoanSet.h"
-#include "circulation/TBookRenewSet.h"
-#include "circulation/TBookReturnSet.h"
+#include "circulation/TDeskLoanSet.h"
+#include "circulation/TDeskRenewSet.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TLoanQueryParts.h"
 #include "circulation/TLoanRule.h"
@@ -73,18 +73,18 @@ private slots:
         const int reader = f.AddReader("R1", kind);
         const int book = f.AddBook("B1");
 
-        TBookLoanSet loans;
+        TDeskLoanSet loans(desk::TItemKind::Book);
         loans.AppendLoan(f.Book(book), f.Reader(reader), kLoanDay);
         QString message;
-        QVERIFY2(TBookLoanSet::SaveLoans(loans.CollectLoans(), &message), qPrintable(message));
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, loans.CollectLoans(), &message), qPrintable(message));
         gDatabase->ExecuteSql("update readerskind set BookDays=:D where Id=:Id",
                               {DBParam("D", kindDaysLater), DBParam("Id", kind)});
         if (renewAfter >= 0) {
             const QDate day = kLoanDay.addDays(renewAfter);
-            TBookRenewSet renews;
-            fill(renews, reader, [&day](TBookRenewSet& s, const RBookLoan& l) { s.AppendRenew(l, day); });
+            TDeskRenewSet renews(desk::TItemKind::Book);
+            fill(renews, reader, [&day](TDeskRenewSet& s, const RBookLoan& l) { s.AppendRenew(l, day); });
             QVERIFY2(
-                TBookRenewSet::SaveRenews(renews.CollectRenews(day, f.Reader(reader).BookRelet), &message),
+                desk::SaveRenewRows(desk::TItemKind::Book, renews.CollectRenews(day, f.Reader(reader).BookRelet), &message),
                 qPrintable(message));
         }
         if (rate >= 0) {
@@ -98,9 +98,9 @@ private slots:
             f.settings.Settings().MaxAgeMs = 0;
         }
         const QDate returnDay = kLoanDay.addDays(returnAfter);
-        TBookReturnSet returns;
+        TDeskReturnSet returns(desk::TItemKind::Book);
         fill(returns, reader,
-             [&returnDay](TBookReturnSet& s, const RBookLoan& l) { s.AppendReturn(l, returnDay); });
+             [&returnDay](TDeskReturnSet& s, const RBookLoan& l) { s.AppendReturn(l, returnDay); });
         QCOMPARE(returns.DataSet()->RecordCount(), 1);
         QCOMPARE(desk::DateOf(returns.FieldByName("ShldReturnDate")), kLoanDay.addDays(due));
         QCOMPARE(returns.FieldByName("Overdays")->AsInteger(), overdays);

@@ -5,9 +5,8 @@
 #include <latch>
 #include <thread>
 
-#include "circulation/TBookLoanSet.h"
-#include "circulation/TBookReturnSet.h"
-#include "circulation/TJourLoanSet.h"
+#include "circulation/TDeskLoanSet.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TLendCheck.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -21,19 +20,19 @@ const QDate kDay(2026, 3, 10);
 // Lends through the set the window uses: append, collect, save.
 bool lendBooks(CirculationFixture& f, const QList<int>& books, int readerId, QString* message,
                const QDate& day = kDay) {
-    TBookLoanSet set;
+    TDeskLoanSet set(desk::TItemKind::Book);
     const RReader reader = f.Reader(readerId);
     for (int id : books)
         set.AppendLoan(f.Book(id), reader, day);
-    return TBookLoanSet::SaveLoans(set.CollectLoans(), message);
+    return desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), message);
 }
 
 bool lendJournals(CirculationFixture& f, const QList<int>& journals, int readerId, QString* message) {
-    TJourLoanSet set;
+    TDeskLoanSet set(desk::TItemKind::Journal);
     const RReader reader = f.Reader(readerId);
     for (int id : journals)
         set.AppendLoan(f.Journal(id), reader, kDay);
-    return TJourLoanSet::SaveLoans(set.CollectLoans(), message);
+    return desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), message);
 }
 
 }  // namespace
@@ -65,21 +64,21 @@ private slots:
         QDate collectedDue, collectedLoan;
         QString loanman;
         if (journal) {
-            auto s = std::make_unique<TJourLoanSet>();
+            auto s = std::make_unique<TDeskLoanSet>(desk::TItemKind::Journal);
             s->AppendLoan(f.Journal(item), f.Reader(reader), loanDate);
             const RJourLoanEdits x = s->CollectLoans();
             QCOMPARE(x.size(), size_t(1));
-            QCOMPARE(x[0].JourId, item);
+            QCOMPARE(x[0].ItemId, item);
             collectedReader = x[0].ReaderId, collectedDue = x[0].ShldretDate, collectedLoan = x[0].LoanDate;
             loanman = x[0].Loanman;
             QCOMPARE(s->FieldByName("JourISSN")->AsString(), QStringLiteral("1000-J1"));
             set = std::move(s);
         } else {
-            auto s = std::make_unique<TBookLoanSet>();
+            auto s = std::make_unique<TDeskLoanSet>(desk::TItemKind::Book);
             s->AppendLoan(f.Book(item), f.Reader(reader), loanDate);
             const RBookLoanXs x = s->CollectLoans();
             QCOMPARE(x.size(), size_t(1));
-            QCOMPARE(x[0].BookId, item);
+            QCOMPARE(x[0].ItemId, item);
             collectedReader = x[0].ReaderId, collectedDue = x[0].ShldretDate, collectedLoan = x[0].LoanDate;
             loanman = x[0].Loanman;
             QCOMPARE(s->FieldByName("BookCode")->AsString(), QStringLiteral("B1"));
@@ -180,19 +179,19 @@ private slots:
         QString text;
         bool saved;
         if (journal) {
-            TJourLoanSet set;
+            TDeskLoanSet set(desk::TItemKind::Journal);
             RReader r = f.Reader(reader);
             r.Id = borrower;
             for (int id : items)
                 set.AppendLoan(f.Journal(id), r, kDay);
-            saved = TJourLoanSet::SaveLoans(set.CollectLoans(), &text);
+            saved = desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &text);
         } else {
-            TBookLoanSet set;
+            TDeskLoanSet set(desk::TItemKind::Book);
             RReader r = f.Reader(reader);
             r.Id = borrower;
             for (int id : items)
                 set.AppendLoan(f.Book(id), r, kDay);
-            saved = TBookLoanSet::SaveLoans(set.CollectLoans(), &text);
+            saved = desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &text);
         }
         QVERIFY(!saved);
         QCOMPARE(text, message);
@@ -216,8 +215,8 @@ private slots:
             items << (journal ? f.AddJournal(QStringLiteral("J%1").arg(i))
                               : f.AddBook(QStringLiteral("B%1").arg(i)));
         const QString before = f.Snapshot();
-        TBookLoanSet books;
-        TJourLoanSet journals;
+        TDeskLoanSet books(desk::TItemKind::Book);
+        TDeskLoanSet journals(desk::TItemKind::Journal);
         for (int id : items)
             journal ? journals.AppendLoan(f.Journal(id), f.Reader(reader), kDay)
                     : books.AppendLoan(f.Book(id), f.Reader(reader), kDay);
@@ -225,8 +224,8 @@ private slots:
         for (;; ++n) {
             FailStatement(n);
             QString message;
-            const bool saved = journal ? TJourLoanSet::SaveLoans(journals.CollectLoans(), &message)
-                                       : TBookLoanSet::SaveLoans(books.CollectLoans(), &message);
+            const bool saved = journal ? desk::SaveLoanRows(desk::TItemKind::Journal, journals.CollectLoans(), &message)
+                                       : desk::SaveLoanRows(desk::TItemKind::Book, books.CollectLoans(), &message);
             if (!FaultPending() && !saved) {
                 QVERIFY2(message.startsWith(QStringLiteral("测试中止的语句\r\n")), qPrintable(message));
                 QCOMPARE(f.Snapshot(), before);
@@ -248,7 +247,7 @@ private slots:
         const int a = f.AddReader("A", f.AddKind(10));
         const int b = f.AddReader("B", f.AddKind(20));
         const int book = f.AddBook("B1");
-        TBookLoanSet set;
+        TDeskLoanSet set(desk::TItemKind::Book);
         set.AppendLoan(f.Book(book), f.Reader(a), kDay);
         set.AppendLoan(f.Book(book), f.Reader(b), kDay);
         set.SetLoanDate(QDate(2026, 4, 1));
@@ -260,7 +259,7 @@ private slots:
         QCOMPARE(x[1].ReaderId, b);
         QCOMPARE(x[1].ShldretDate, QDate(2026, 4, 21));
         QString message;
-        QVERIFY(TBookLoanSet::SaveLoans(x, &message));
+        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Book, x, &message));
         QCOMPARE(f.Int("select count(*) from loans where ReaderId=:Id", a), 1);
         QCOMPARE(f.Int("select Loaning from readers where Id=:Id", b), 1);
     }
@@ -269,8 +268,8 @@ private slots:
         CirculationFixture f;
         const QString before = f.Snapshot();
         QString message;
-        QVERIFY(TBookLoanSet::SaveLoans({}, &message));
-        QVERIFY(TJourLoanSet::SaveLoans({}, &message));
+        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Book, {}, &message));
+        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Journal, {}, &message));
         QCOMPARE(f.Snapshot(), before);
     }
 
@@ -299,13 +298,13 @@ private slots:
         auto run = [&](TDatabase* db, int reader, int first, QStringList* errs) {
             start.arrive_and_wait();
             QString message;
-            if (TBookLoanSet::SaveLoans({loan(reader, last)}, &message, *db))
+            if (desk::SaveLoanRows(desk::TItemKind::Book, {loan(reader, last)}, &message, *db))
                 ++lastLent;
             else if (message !=
                      QStringLiteral("\r\n 图书 LAST (书LAST) 已被其他工作站借出最后一册, 未能借出.\t"))
                 *errs << message;
             for (int i = first; i < first + kEach; ++i)
-                if (!TBookLoanSet::SaveLoans({loan(reader, many[i])}, &message, *db)) {
+                if (!desk::SaveLoanRows(desk::TItemKind::Book, {loan(reader, many[i])}, &message, *db)) {
                     ++failures;
                     *errs << message;
                 }
@@ -368,14 +367,14 @@ private slots:
                 }
                 if (returns.size() != kClick)
                     errors[d] << QStringLiteral("%1 open loans").arg(returns.size());
-                if (!TBookReturnSet::SaveReturns(returns, &message, db)) errors[d] << message;
+                if (!desk::SaveReturnRows(desk::TItemKind::Book, returns, &message, db)) errors[d] << message;
             };
             for (int i = 0; i < kEach; i += kClick) {
                 RBookLoanXs click;
                 for (int k = i; k < i + kClick; ++k)
                     click.push_back(
                         {0, kDay, readers[d], books[d][k], QStringLiteral("desk"), kDay.addDays(30)});
-                if (!TBookLoanSet::SaveLoans(click, &message, db)) errors[d] << message;
+                if (!desk::SaveLoanRows(desk::TItemKind::Book, click, &message, db)) errors[d] << message;
                 if (i > 0) giveBack(i - kClick);
             }
             giveBack(kEach - kClick);

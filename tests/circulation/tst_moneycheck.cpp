@@ -5,14 +5,12 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookLoanSet.h"
-#include "circulation/TBookRenewSet.h"
-#include "circulation/TBookReturnSet.h"
+#include "circulation/TDeskLoanSet.h"
+#include "circulation/TDeskRenewSet.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TChargeSet.h"
 #include "circulation/TFineQuery.h"
 #include "circulation/TJourLoanQuery.h"
-#include "circulation/TJourLoanSet.h"
-#include "circulation/TJourReturnSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "circulation/TMoneyCheck.h"
 #include "circulation/TMoneyCheckFrm.h"
@@ -49,50 +47,50 @@ struct Desk {
         QVERIFY2(TChargeSet::SaveCharge(c, &balance, &message, *gDatabase), qPrintable(message));
     }
     void LendBooks(int reader, const QList<int>& books, const QDate& day) {
-        TBookLoanSet set;
+        TDeskLoanSet set(desk::TItemKind::Book);
         for (int b : books)
             set.AppendLoan(f.Book(b), f.Reader(reader), day);
         QString message;
-        QVERIFY2(TBookLoanSet::SaveLoans(set.CollectLoans(), &message), qPrintable(message));
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &message), qPrintable(message));
     }
     void LendJournals(int reader, const QList<int>& journals, const QDate& day) {
-        TJourLoanSet set;
+        TDeskLoanSet set(desk::TItemKind::Journal);
         for (int j : journals)
             set.AppendLoan(f.Journal(j), f.Reader(reader), day);
         QString message;
-        QVERIFY2(TJourLoanSet::SaveLoans(set.CollectLoans(), &message), qPrintable(message));
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &message), qPrintable(message));
     }
     void RenewBooks(int reader, const QDate& day, int relet) {
         TBookLoanQuery query;
         loanquery::SetOpenLoansOf(query.Where(), reader);
         query.Search();
-        TBookRenewSet set;
+        TDeskRenewSet set(desk::TItemKind::Book);
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendRenew(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(TBookRenewSet::SaveRenews(set.CollectRenews(day, relet), &message), qPrintable(message));
+        QVERIFY2(desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message), qPrintable(message));
     }
     // Returns all of the reader's open books (or journals) on the day with the pay type.
     void ReturnBooks(int reader, int payType, const QDate& day) {
         TBookLoanQuery query;
         loanquery::SetOpenLoansOf(query.Where(), reader);
         query.Search();
-        TBookReturnSet set;
+        TDeskReturnSet set(desk::TItemKind::Book);
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendReturn(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(TBookReturnSet::SaveReturns(set.CollectReturns(payType, QString(), day), &message),
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, set.CollectReturns(payType, QString(), day), &message),
                  qPrintable(message));
     }
     void ReturnJournals(int reader, int payType, const QDate& day) {
         TJourLoanQuery query;
         loanquery::SetOpenLoansOf(query.Where(), reader);
         query.Search();
-        TJourReturnSet set;
+        TDeskReturnSet set(desk::TItemKind::Journal);
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendReturn(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(TJourReturnSet::SaveReturns(set.CollectReturns(payType, QString(), day), &message),
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, set.CollectReturns(payType, QString(), day), &message),
                  qPrintable(message));
     }
     // Collects every open fine of the reader with the pay type, the amount changed by the delta.

@@ -3,9 +3,8 @@
 #include <QTest>
 
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookRenewSet.h"
+#include "circulation/TDeskRenewSet.h"
 #include "circulation/TJourLoanQuery.h"
-#include "circulation/TJourRenewSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -64,15 +63,15 @@ private slots:
             QString message;
             bool saved;
             if (journal) {
-                TJourRenewSet set;
+                TDeskRenewSet set(desk::TItemKind::Journal);
                 fill<TJourLoanQuery>(set, reader, day);
                 QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
-                saved = TJourRenewSet::SaveRenews(set.CollectRenews(day, relet), &message);
+                saved = desk::SaveRenewRows(desk::TItemKind::Journal, set.CollectRenews(day, relet), &message);
             } else {
-                TBookRenewSet set;
+                TDeskRenewSet set(desk::TItemKind::Book);
                 fill<TBookLoanQuery>(set, reader, day);
                 QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
-                saved = TBookRenewSet::SaveRenews(set.CollectRenews(day, relet), &message);
+                saved = desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message);
             }
             QVERIFY2(saved, qPrintable(message));
             due = day.addDays(relet);
@@ -110,8 +109,8 @@ private slots:
         const int reader = f.AddReader("R1", f.AddKind(10));
         const QDate day(2026, 3, 20);
         int returned = 0;
-        TBookRenewSet books;
-        TJourRenewSet journals;
+        TDeskRenewSet books(desk::TItemKind::Book);
+        TDeskRenewSet journals(desk::TItemKind::Journal);
         if (!empty) {
             for (int i = 0; i < 2; ++i)
                 journal ? f.AddLoan(reader, std::nullopt, f.AddJournal(QStringLiteral("J%1").arg(i)),
@@ -125,8 +124,8 @@ private slots:
         }
         const QString before = f.Snapshot();
         QString text;
-        const bool saved = journal ? TJourRenewSet::SaveRenews(journals.CollectRenews(day, 10), &text)
-                                   : TBookRenewSet::SaveRenews(books.CollectRenews(day, 10), &text);
+        const bool saved = journal ? desk::SaveRenewRows(desk::TItemKind::Journal, journals.CollectRenews(day, 10), &text)
+                                   : desk::SaveRenewRows(desk::TItemKind::Book, books.CollectRenews(day, 10), &text);
         QVERIFY(!saved);
         QCOMPARE(text, empty ? message : message.arg(returned));
         QCOMPARE(f.Snapshot(), before);
@@ -139,15 +138,15 @@ private slots:
         for (int i = 0; i < 3; ++i)
             f.AddLoan(reader, f.AddBook(QStringLiteral("B%1").arg(i)), std::nullopt, kLoanDay,
                       kLoanDay.addDays(10));
-        TBookRenewSet set;
+        TDeskRenewSet set(desk::TItemKind::Book);
         fill<TBookLoanQuery>(set, reader, QDate(2026, 3, 9));
-        const RBookLoans renews = set.CollectRenews(QDate(2026, 3, 9), 15);
+        const auto renews = set.CollectRenews(QDate(2026, 3, 9), 15);
         const QString before = f.Snapshot();
         int stopped = 0;
         for (int n = 1;; ++n) {
             FailStatement(n);
             QString message;
-            const bool saved = TBookRenewSet::SaveRenews(renews, &message);
+            const bool saved = desk::SaveRenewRows(desk::TItemKind::Book, renews, &message);
             if (FaultPending()) {
                 FailStatement(0);
                 QVERIFY2(saved, qPrintable(message));

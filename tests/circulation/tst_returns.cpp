@@ -4,10 +4,9 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
-#include "circulation/TBookReturnSet.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TJourLoanQuery.h"
-#include "circulation/TJourReturnSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -23,7 +22,7 @@ RBookReturns bookReturns(int readerId, int payType, const QString& note = QStrin
     TBookLoanQuery query;
     loanquery::SetOpenLoansOf(query.Where(), readerId);
     query.Search();
-    TBookReturnSet set;
+    TDeskReturnSet set(desk::TItemKind::Book);
     TDataSet* ds = query.Query();
     for (ds->First(); !ds->Eof(); ds->Next())
         set.AppendReturn(query.ReadCurrent(), kToday);
@@ -34,7 +33,7 @@ RJourReturns jourReturns(int readerId, int payType) {
     TJourLoanQuery query;
     loanquery::SetOpenLoansOf(query.Where(), readerId);
     query.Search();
-    TJourReturnSet set;
+    TDeskReturnSet set(desk::TItemKind::Journal);
     TDataSet* ds = query.Query();
     for (ds->First(); !ds->Eof(); ds->Next())
         set.AppendReturn(query.ReadCurrent(), kToday);
@@ -100,13 +99,13 @@ private slots:
         loan.ShldretDate = kToday.addDays(dueInDays);
         std::unique_ptr<TZxClientDataSet> set;
         if (journal) {
-            auto s = std::make_unique<TJourReturnSet>();
+            auto s = std::make_unique<TDeskReturnSet>(desk::TItemKind::Journal);
             RJourLoan j;
             static_cast<RLoanRow&>(j) = loan;
             s->AppendReturn(j, kToday);
             set = std::move(s);
         } else {
-            auto s = std::make_unique<TBookReturnSet>();
+            auto s = std::make_unique<TDeskReturnSet>(desk::TItemKind::Book);
             RBookLoan b;
             static_cast<RLoanRow&>(b) = loan;
             s->AppendReturn(b, kToday);
@@ -146,7 +145,7 @@ private slots:
         const int late5 = lend(f, reader, b2, std::nullopt, 15, 10);  // 5 days: 2.5
         const int onTime = lend(f, reader, b3, std::nullopt, 3, 10);
         QString message;
-        QVERIFY2(TBookReturnSet::SaveReturns(bookReturns(reader, payType, "逾期"), &message),
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, bookReturns(reader, payType, "逾期"), &message),
                  qPrintable(message));
 
         QCOMPARE(f.Int("select count(*) from loans where ReturnDate is null and Id>:Id", 0), 0);
@@ -184,9 +183,9 @@ private slots:
         const int reader = f.AddReader("R1", f.AddKind(10), 5);
         const int j = f.AddJournal("J1");
         const int loan = lend(f, reader, std::nullopt, j, 13, 10);
-        TJourReturnSet set;
+        TDeskReturnSet set(desk::TItemKind::Journal);
         QString message;
-        QVERIFY2(TJourReturnSet::SaveReturns(jourReturns(reader, ptNone), &message), qPrintable(message));
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message), qPrintable(message));
         QCOMPARE(f.Int("select OverDays from loans where Id=:Id", loan), 3);
         QCOMPARE(f.Int("select count(*) from fines where LoanId=:Id and Finefund=0 and PaytypeId=0", loan),
                  1);
@@ -219,8 +218,8 @@ private slots:
                 journal ? jourReturns(reader, ptDeposit) : bookReturns(reader, ptDeposit);
             FailStatement(n);
             QString message;
-            const bool saved = journal ? TJourReturnSet::SaveReturns(returns, &message)
-                                       : TBookReturnSet::SaveReturns(returns, &message);
+            const bool saved = journal ? desk::SaveReturnRows(desk::TItemKind::Journal, returns, &message)
+                                       : desk::SaveReturnRows(desk::TItemKind::Book, returns, &message);
             if (FaultPending()) {
                 FailStatement(0);
                 QVERIFY2(saved, qPrintable(message));
@@ -248,9 +247,9 @@ private slots:
         const RBookReturns first = bookReturns(reader, ptDeposit);
         const RBookReturns second = bookReturns(reader, ptDeposit);
         QString message;
-        QVERIFY2(TBookReturnSet::SaveReturns(first, &message), qPrintable(message));
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, first, &message), qPrintable(message));
         const QString after = f.Snapshot();
-        QVERIFY(!TBookReturnSet::SaveReturns(second, &message));
+        QVERIFY(!desk::SaveReturnRows(desk::TItemKind::Book, second, &message));
         QCOMPARE(message, QStringLiteral("\r\n数据更新失败, 可能没有找到该借阅记录, 请确认后重试"));
         QCOMPARE(f.Snapshot(), after);
         QCOMPARE(f.Int("select QtyLib from books where Id=:Id", book), 3);
@@ -265,8 +264,8 @@ private slots:
         const RBookReturns returns = bookReturns(reader, ptNone);
         QVERIFY(returns.empty());
         QString message;
-        QVERIFY(TBookReturnSet::SaveReturns(returns, &message));
-        QVERIFY(TJourReturnSet::SaveReturns(jourReturns(reader, ptNone), &message));
+        QVERIFY(desk::SaveReturnRows(desk::TItemKind::Book, returns, &message));
+        QVERIFY(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message));
         QCOMPARE(f.Snapshot(), before);
     }
 };
