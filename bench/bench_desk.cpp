@@ -15,8 +15,8 @@
 #include "bench/BenchLibrary.h"
 #include "circulation/TBookLoanQuery.h"
 #include "circulation/TDeskLoanSet.h"
-#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskLookup.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -118,7 +118,8 @@ void run(const QString& engine, const QString& connection, double scale) {
         listOpenLoans(list, reader);
         const RBookReturns back = list.CollectReturns();
         t.start();
-        if (!desk::SaveReturnRows(desk::TItemKind::Book, back, &message)) std::printf("return: %s\n", qPrintable(message));
+        if (!desk::SaveReturnRows(desk::TItemKind::Book, back, &message))
+            std::printf("return: %s\n", qPrintable(message));
         returns.push_back(bench::Ms(t));
     }
     std::printf(
@@ -149,8 +150,9 @@ void run(const QString& engine, const QString& connection, double scale) {
         TReaderSet::FindByCodeOrPing(holders.contains(reader.Code) ? reader.Code : holders.value(0), &r);
         listOpenLoans(list, r);
         list.Mark(item.Id);
-        if (!desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(ptNone, QString(), QDate::currentDate(), true),
-                                         &message))
+        if (!desk::SaveReturnRows(desk::TItemKind::Book,
+                                  list.CollectReturns(ptNone, QString(), QDate::currentDate(), true),
+                                  &message))
             std::printf("scan return: %s\n", qPrintable(message));
         scans.push_back(bench::Ms(t));
         listOpenLoans(list, reader);

@@ -89,7 +89,7 @@ RLoanItem LoanItemOf(const RBookLoan& loan) {
 }
 
 RLoanItem LoanItemOf(const RJourLoan& loan) {
-    return {loan.JourId,    loan.JourCode,     loan.JourName, loan.JourISSN,    QString(),
+    return {loan.JourId,    loan.JourCode,     loan.JourName, loan.JourISSN,   QString(),
             loan.JourPrice, loan.JourAppendix, QString(),     loan.JourYearNo, 0};
 }
 

@@ -18,7 +18,8 @@ void TDeskReturnSet::AppendReturn(const RLoanRow& loan, const RLoanItem& item, c
     Field(TDeskValue::Loanman)->SetValue(loan.Loanman);
     Field(TDeskValue::DueDate)->SetValue(desk::DateCell(loan.ShldretDate));
     Field(TDeskValue::DayDone)->SetValue(desk::DateCell(returnDate));
-    desk::SetOverdue(DataSet(), loanrule::OverdueDays(loan.ShldretDate, returnDate), loanrule::FineRate(Kind()));
+    desk::SetOverdue(DataSet(), loanrule::OverdueDays(loan.ShldretDate, returnDate),
+                     loanrule::FineRate(Kind()));
     DataSet()->Post();
 }
 

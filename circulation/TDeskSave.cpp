@@ -122,8 +122,7 @@ bool SaveLoanRows(TItemKind kind, const RItemLoans& rows, QString* message, TDat
     });
 }
 
-bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message,
-                  TDatabase& db) {
+bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message, TDatabase& db) {
     return RunInTransaction(db, message, [&](QString* msg) {
         int lastId = db.NewKey(QStringLiteral("loans")) - 1;
         return lendRows(TItemKind::Book, books, &lastId, msg, db) &&

@@ -9,7 +9,6 @@
 #include "circulation/RReturn.h"
 #include "core/TDatabase.h"
 
-
 // The saves of the circulation desk, shared by the book and the journal lists: each click is
 // written whole in one transaction or not at all.
 namespace desk {
@@ -27,8 +26,7 @@ bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(
 // touch exactly one row.
 bool SaveLoanRows(TItemKind kind, const RItemLoans& rows, QString* message, TDatabase& db = *gDatabase);
 // The loan desk's one click: the books, then the journals, in one transaction.
-bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message,
-                  TDatabase& db);
+bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message, TDatabase& db);
 
 // Per item: the loan closed (only while it is still open), one fine for an overdue item (a
 // deposit-paid one taken from the deposit), the item's and the reader's counters moved back.

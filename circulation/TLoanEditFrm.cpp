@@ -36,7 +36,9 @@ int pendingRows(TDataSet* rows, const QString& column, int id) {
 }  // namespace
 
 TLoanEditFrm::TLoanEditFrm(QWidget* owner)
-    : TWinFrm(owner), books_(new TDeskLoanSet(desk::TItemKind::Book, this)), journals_(new TDeskLoanSet(desk::TItemKind::Journal, this)) {
+    : TWinFrm(owner),
+      books_(new TDeskLoanSet(desk::TItemKind::Book, this)),
+      journals_(new TDeskLoanSet(desk::TItemKind::Journal, this)) {
     setObjectName(QStringLiteral("LoanEditFrm"));
     setWindowTitle(QStringLiteral("图书期刊借阅"));
     edtLoandate1_ = new TzxDateTimePicker(this);
@@ -82,7 +84,8 @@ void TLoanEditFrm::Open() {
 QWidget* TLoanEditFrm::makePanel(bool journal) {
     auto* panel = new QWidget(this);
     TDeskLoanSet* list = journal ? journals_ : books_;
-    TDBGrid* grid = desk::MakeGrid(panel, list->DataSet(), list->Layout(), list->FieldName(desk::TDeskValue::Price));
+    TDBGrid* grid =
+        desk::MakeGrid(panel, list->DataSet(), list->Layout(), list->FieldName(desk::TDeskValue::Price));
     auto* label =
         new QLabel(journal ? QStringLiteral("期刊编号/ISSN") : QStringLiteral("图书编号/ISBN号"), panel);
     auto* edit = new TzxEdit(panel);
@@ -177,9 +180,9 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
     const QDate loanDate = edtLoandate1_->AsDate().toDate();
     const RReader reader = reader_->Reader();
     if (reader.Id != 0 && gKeyValue2 && gKeyValue2->LendChecks()) {
-        const auto notes =
-            desk::CheckLend(reader.Id, list->Kind(),
-                            pendingRows(rows, list->FieldName(desk::TDeskValue::ReaderId), reader.Id), loanDate);
+        const auto notes = desk::CheckLend(
+            reader.Id, list->Kind(),
+            pendingRows(rows, list->FieldName(desk::TDeskValue::ReaderId), reader.Id), loanDate);
         if (!notes.empty()) {
             QStringList lines;
             for (const desk::TLendNote& n : notes)

@@ -10,8 +10,8 @@
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
 #include "circulation/TDeskGrid.h"
-#include "circulation/TDeskRenewSet.h"
 #include "circulation/TDeskReaderPanel.h"
+#include "circulation/TDeskRenewSet.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanQuery.h"
@@ -24,7 +24,9 @@
 #include "widgets/TGuard.h"
 
 TRenewEditFrm::TRenewEditFrm(QWidget* owner)
-    : TWinFrm(owner), books_(new TDeskRenewSet(desk::TItemKind::Book, this)), journals_(new TDeskRenewSet(desk::TItemKind::Journal, this)) {
+    : TWinFrm(owner),
+      books_(new TDeskRenewSet(desk::TItemKind::Book, this)),
+      journals_(new TDeskRenewSet(desk::TItemKind::Journal, this)) {
     setObjectName(QStringLiteral("RenewEditFrm"));
     setWindowTitle(QStringLiteral("图书期刊续借"));
     txtRenewDate1_ = new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -134,11 +136,13 @@ bool TRenewEditFrm::renew(bool books, bool journals) {
     }
     using TRenewRows = std::vector<desk::TRenewRow>;
     const TRenewRows bookRows = books ? books_->CollectRenews(renewDate(), reader.BookRelet) : TRenewRows();
-    const TRenewRows jourRows = journals ? journals_->CollectRenews(renewDate(), reader.JourRelet) : TRenewRows();
+    const TRenewRows jourRows =
+        journals ? journals_->CollectRenews(renewDate(), reader.JourRelet) : TRenewRows();
     QString message;
     const bool saved = books && journals ? desk::SaveRenewRows(bookRows, jourRows, &message, *gDatabase)
-                       : books ? desk::SaveRenewRows(desk::TItemKind::Book, bookRows, &message, *gDatabase)
-                               : desk::SaveRenewRows(desk::TItemKind::Journal, jourRows, &message, *gDatabase);
+                       : books
+                           ? desk::SaveRenewRows(desk::TItemKind::Book, bookRows, &message, *gDatabase)
+                           : desk::SaveRenewRows(desk::TItemKind::Journal, jourRows, &message, *gDatabase);
     if (!saved) {
         MessageBox(TMsgKind::Error, TMsgButtons::Ok, message);
         return false;

@@ -11,9 +11,9 @@
 
 #include "circulation/TBookLoanQuery.h"
 #include "circulation/TDeskGrid.h"
-#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskLookup.h"
 #include "circulation/TDeskReaderPanel.h"
+#include "circulation/TDeskReturnSet.h"
 #include "circulation/TDeskSave.h"
 #include "circulation/TJourLoanQuery.h"
 #include "circulation/TLoanQueryParts.h"
@@ -39,7 +39,9 @@ QString plainNumber(double v) {
 }  // namespace
 
 TReturnEditFrm::TReturnEditFrm(QWidget* owner)
-    : TWinFrm(owner), books_(new TDeskReturnSet(desk::TItemKind::Book, this)), journals_(new TDeskReturnSet(desk::TItemKind::Journal, this)) {
+    : TWinFrm(owner),
+      books_(new TDeskReturnSet(desk::TItemKind::Book, this)),
+      journals_(new TDeskReturnSet(desk::TItemKind::Journal, this)) {
     setObjectName(QStringLiteral("ReturnEditFrm"));
     setWindowTitle(QStringLiteral("图书期刊归还"));
     auto* date = new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));

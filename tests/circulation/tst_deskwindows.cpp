@@ -10,9 +10,9 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/TDeskLoanSet.h"
+#include "circulation/TDeskReaderPanel.h"
 #include "circulation/TDeskRenewSet.h"
 #include "circulation/TDeskReturnSet.h"
-#include "circulation/TDeskReaderPanel.h"
 #include "circulation/TLoanEditFrm.h"
 #include "circulation/TMoneyCheck.h"
 #include "circulation/TRenewEditFrm.h"
@@ -40,6 +40,61 @@ void scan(QWidget* field, const QString& code) {
 class DeskWindowTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
+    // The six pending lists keep their columns: saved grid layouts know them by name and order,
+    // the grids show these captions ("-": hidden), and the journal lists keep their own spellings.
+    void listColumns_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("book loans")
+            << 0 << false << 1009
+            << "Id- BookId- BookCode:图书编号 BookName:图书名称 BookISBN:ISBN "
+               "BookAuthor:作者 BookPrice:价格 BookAppendix:附件 BookPublisher:出版社 "
+               "ShldretDate:应还日期 ReaderId- LoanDate-";
+        QTest::newRow("journal loans") << 0 << true << 1021
+                                       << "Id- JourId- JourCode:期刊编号 JourName:期刊名称 JourISSN:ISSN号 "
+                                          "JourYearNo:年度期号 JourPrice:价格 JourAppendix:附件 "
+                                          "ShldretDate:应还日期 ReaderId- LoanDate-";
+        QTest::newRow("book returns")
+            << 1 << false << 1013
+            << "Id- Returning:归还 LoanDate:借阅日期 Loanman:借阅经手 ReaderId- BookId- BookCode:图书编号 "
+               "BookName:图书名称 BookISBN:ISBN BookAuthor:作者 BookPrice:价格 BookAppendix:附件 "
+               "BookPublisher:出版社 ShldReturnDate:应还日期 ReturnDate- Overdays:超期天数 Overfund:超期罚款";
+        QTest::newRow("journal returns")
+            << 1 << true << 1023
+            << "Id- Returning:归还 LoanDate:借阅日期 Loanman:借阅经手 ReaderId- JourId- JourCode:期刊编号 "
+               "JourName:期刊名称 BookISSN:ISSN JourPrice:价格 JourAppendix:附件 ShldRetDate:应还日期 "
+               "ReturnDate- Overdays:超期天数 Overfund:超期罚款";
+        QTest::newRow("book renewals")
+            << 2 << false << 1014
+            << "Id- LoanDate:借阅日期 Loanman:借阅经手 BookId- BookCode:图书编号 BookName:图书名称 "
+               "BookISBN:ISBN "
+               "BookAuthor:作者 BookPrice:价格 BookAppendix:附件 BookPublisher:出版社 RenewDate:续借日期 "
+               "ShldReturnDate:应还日期 Overdays:超期天数";
+        QTest::newRow("journal renewals")
+            << 2 << true << 1024
+            << "Id- LoanDate:借阅日期 Loanman:借阅经手 JourId- JourCode:期刊编号 JourName:期刊名称 "
+               "JourISSN:ISSN号 JourPrice:价格 JourAppendix:附件 RenewDate:续借日期 ShldretDate:应还日期 "
+               "Overdays:超期天数";
+    }
+    void listColumns() {
+        QFETCH(int, list);
+        QFETCH(bool, journal);
+        const desk::TItemKind kind = journal ? desk::TItemKind::Journal : desk::TItemKind::Book;
+        std::unique_ptr<TDeskList> set;
+        if (list == 0) set = std::make_unique<TDeskLoanSet>(kind);
+        if (list == 1) set = std::make_unique<TDeskReturnSet>(kind);
+        if (list == 2) set = std::make_unique<TDeskRenewSet>(kind);
+        QStringList columns;
+        for (int i = 0; i < set->DataSet()->FieldCount(); ++i) {
+            const TField* f = set->DataSet()->Field(i);
+            columns << f->FieldName() +
+                           (f->Visible ? QStringLiteral(":") + f->DisplayLabel : QStringLiteral("-"));
+        }
+        QTEST(columns.join(u' '), "columns");
+        QTEST(set->Layout(), "layout");
+    }
     // A reader found by initials and by code; five books (one by its ISBN as a scanner reads it,
     // without the hyphens it is stored with) and two journals (one by ISSN) typed as fast as a
     // scanner sends them, each ended by one Enter with the focus kept in the item field;

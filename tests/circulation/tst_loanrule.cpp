@@ -76,16 +76,17 @@ private slots:
         TDeskLoanSet loans(desk::TItemKind::Book);
         loans.AppendLoan(f.Book(book), f.Reader(reader), kLoanDay);
         QString message;
-        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, loans.CollectLoans(), &message), qPrintable(message));
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, loans.CollectLoans(), &message),
+                 qPrintable(message));
         gDatabase->ExecuteSql("update readerskind set BookDays=:D where Id=:Id",
                               {DBParam("D", kindDaysLater), DBParam("Id", kind)});
         if (renewAfter >= 0) {
             const QDate day = kLoanDay.addDays(renewAfter);
             TDeskRenewSet renews(desk::TItemKind::Book);
             fill(renews, reader, [&day](TDeskRenewSet& s, const RBookLoan& l) { s.AppendRenew(l, day); });
-            QVERIFY2(
-                desk::SaveRenewRows(desk::TItemKind::Book, renews.CollectRenews(day, f.Reader(reader).BookRelet), &message),
-                qPrintable(message));
+            QVERIFY2(desk::SaveRenewRows(desk::TItemKind::Book,
+                                         renews.CollectRenews(day, f.Reader(reader).BookRelet), &message),
+                     qPrintable(message));
         }
         if (rate >= 0) {
             // Another workstation saves the rate; this one reads it once its copy is due for reading.

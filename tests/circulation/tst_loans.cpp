@@ -224,8 +224,9 @@ private slots:
         for (;; ++n) {
             FailStatement(n);
             QString message;
-            const bool saved = journal ? desk::SaveLoanRows(desk::TItemKind::Journal, journals.CollectLoans(), &message)
-                                       : desk::SaveLoanRows(desk::TItemKind::Book, books.CollectLoans(), &message);
+            const bool saved =
+                journal ? desk::SaveLoanRows(desk::TItemKind::Journal, journals.CollectLoans(), &message)
+                        : desk::SaveLoanRows(desk::TItemKind::Book, books.CollectLoans(), &message);
             if (!FaultPending() && !saved) {
                 QVERIFY2(message.startsWith(QStringLiteral("测试中止的语句\r\n")), qPrintable(message));
                 QCOMPARE(f.Snapshot(), before);

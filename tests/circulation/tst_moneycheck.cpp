@@ -5,10 +5,10 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/TBookLoanQuery.h"
+#include "circulation/TChargeSet.h"
 #include "circulation/TDeskLoanSet.h"
 #include "circulation/TDeskRenewSet.h"
 #include "circulation/TDeskReturnSet.h"
-#include "circulation/TChargeSet.h"
 #include "circulation/TFineQuery.h"
 #include "circulation/TJourLoanQuery.h"
 #include "circulation/TLoanQueryParts.h"
@@ -51,14 +51,16 @@ struct Desk {
         for (int b : books)
             set.AppendLoan(f.Book(b), f.Reader(reader), day);
         QString message;
-        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &message), qPrintable(message));
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &message),
+                 qPrintable(message));
     }
     void LendJournals(int reader, const QList<int>& journals, const QDate& day) {
         TDeskLoanSet set(desk::TItemKind::Journal);
         for (int j : journals)
             set.AppendLoan(f.Journal(j), f.Reader(reader), day);
         QString message;
-        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &message), qPrintable(message));
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &message),
+                 qPrintable(message));
     }
     void RenewBooks(int reader, const QDate& day, int relet) {
         TBookLoanQuery query;
@@ -68,7 +70,8 @@ struct Desk {
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendRenew(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message), qPrintable(message));
+        QVERIFY2(desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message),
+                 qPrintable(message));
     }
     // Returns all of the reader's open books (or journals) on the day with the pay type.
     void ReturnBooks(int reader, int payType, const QDate& day) {
@@ -79,7 +82,8 @@ struct Desk {
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendReturn(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, set.CollectReturns(payType, QString(), day), &message),
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, set.CollectReturns(payType, QString(), day),
+                                      &message),
                  qPrintable(message));
     }
     void ReturnJournals(int reader, int payType, const QDate& day) {
@@ -90,7 +94,8 @@ struct Desk {
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendReturn(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, set.CollectReturns(payType, QString(), day), &message),
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, set.CollectReturns(payType, QString(), day),
+                                      &message),
                  qPrintable(message));
     }
     // Collects every open fine of the reader with the pay type, the amount changed by the delta.

@@ -66,7 +66,8 @@ private slots:
                 TDeskRenewSet set(desk::TItemKind::Journal);
                 fill<TJourLoanQuery>(set, reader, day);
                 QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
-                saved = desk::SaveRenewRows(desk::TItemKind::Journal, set.CollectRenews(day, relet), &message);
+                saved =
+                    desk::SaveRenewRows(desk::TItemKind::Journal, set.CollectRenews(day, relet), &message);
             } else {
                 TDeskRenewSet set(desk::TItemKind::Book);
                 fill<TBookLoanQuery>(set, reader, day);
@@ -124,8 +125,9 @@ private slots:
         }
         const QString before = f.Snapshot();
         QString text;
-        const bool saved = journal ? desk::SaveRenewRows(desk::TItemKind::Journal, journals.CollectRenews(day, 10), &text)
-                                   : desk::SaveRenewRows(desk::TItemKind::Book, books.CollectRenews(day, 10), &text);
+        const bool saved =
+            journal ? desk::SaveRenewRows(desk::TItemKind::Journal, journals.CollectRenews(day, 10), &text)
+                    : desk::SaveRenewRows(desk::TItemKind::Book, books.CollectRenews(day, 10), &text);
         QVERIFY(!saved);
         QCOMPARE(text, empty ? message : message.arg(returned));
         QCOMPARE(f.Snapshot(), before);

@@ -185,7 +185,8 @@ private slots:
         const int loan = lend(f, reader, std::nullopt, j, 13, 10);
         TDeskReturnSet set(desk::TItemKind::Journal);
         QString message;
-        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message), qPrintable(message));
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message),
+                 qPrintable(message));
         QCOMPARE(f.Int("select OverDays from loans where Id=:Id", loan), 3);
         QCOMPARE(f.Int("select count(*) from fines where LoanId=:Id and Finefund=0 and PaytypeId=0", loan),
                  1);
