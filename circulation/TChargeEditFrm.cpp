@@ -9,6 +9,7 @@
 #include "admin/TOperator.h"
 #include "circulation/TChargeSet.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "core/TMessages.h"
 #include "holdings/TDialogRows.h"
 #include "holdings/TzxLookupEdit.h"
@@ -61,7 +62,9 @@ void TChargeEditFrm::ShowReader(const RReader& r) {
 void TChargeEditFrm::Confirm() {
     RCharge charge;
     charge.Chardate = QDate::currentDate();
-    charge.Charfund = amount_->AsDouble();
+    const inputrules::TAmount amount = inputrules::ParsePayment(amount_->text(), QStringLiteral("充值金额"));
+    if (!amount_->Accepts(amount.error)) return;
+    charge.Charfund = amount.value;
     charge.Charman = gOperator ? gOperator->LoginId : QString();
     const QVariant readerId = reader_->SelectedId();
     if (!readerId.isNull()) charge.ReaderId = readerId.toInt();

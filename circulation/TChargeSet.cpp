@@ -4,6 +4,7 @@
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "core/TSqlFormat.h"
 #include "holdings/TReaderSet.h"
 
@@ -68,6 +69,13 @@ void TChargeSet::Search() {
 }
 
 bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, TDatabase& db) {
+    // Whatever path the amount came by: a NaN would turn the balance into NULL and lose it.
+    const inputrules::TAmount amount = inputrules::Payment(charge.Charfund, QStringLiteral("充值金额"));
+    if (!amount.Ok()) {
+        *message = amount.error;
+        return false;
+    }
+    charge.Charfund = amount.value;
     int id = 0;
     const bool saved = desk::RunInTransaction(db, message, [&](QString* why) {
         // Without a reader the top-up would go nowhere: say so rather than fail without a reason.

@@ -8,6 +8,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
+#include "core/TInputRules.h"
 #include "holdings/TReaderSet.h"
 
 namespace desk {
@@ -142,6 +143,8 @@ bool returnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* m
         QStringLiteral("update %1 set QtyLoan=QtyLoan-1, QtyLib=QtyLib+1 where Id=:Id")
             .arg(kind == TItemKind::Book ? QStringLiteral("books") : QStringLiteral("journals"));
     for (RItemReturn r : rows) {
+        // The loan and its fine hold the same charge, in whole fen.
+        r.Overfund = inputrules::RoundFen(r.Overfund);
         // A fine left for later, or no fine at all, is not dated and has no operator or note.
         if (r.PayType == ptLater || r.OverDays < 1) {
             r.FineNote.clear();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "admin/TOperator.h"
+#include "core/TInputRules.h"
 #include "holdings/TDialogRows.h"
 #include "holdings/TzxRecordComboBox.h"
 #include "widgets/TzxEdit.h"
@@ -106,7 +107,9 @@ void TFineEditFrm::Confirm() {
     RFine fine = fine_;
     fine.Finedate = QDate::currentDate();
     fine.Fineman = gOperator ? gOperator->LoginId : QString();
-    fine.Finefund = amount_->AsDouble();
+    const inputrules::TAmount amount = inputrules::ParsePayment(amount_->text(), QStringLiteral("罚款金额"));
+    if (!amount_->Accepts(amount.error)) return;
+    fine.Finefund = amount.value;
     const QVariant code = payType_->SelectedId();
     fine.PaytypeId = code.isNull() ? 0 : code.toInt();
     fine.Paytype = code.isNull() ? QString() : payType_->currentText();

@@ -1,11 +1,14 @@
 #include "circulation/TFineQuery.h"
 
+#include <cmath>
+
 #include "circulation/RReturn.h"
 #include "circulation/TDeskRows.h"
 #include "circulation/TDeskSave.h"
 #include "circulation/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "core/TSqlFormat.h"
 #include "holdings/TKeyedSave.h"
 #include "holdings/TReaderSet.h"
@@ -191,6 +194,13 @@ RFine TFineQuery::ReadCurrent() const {
 
 bool TFineQuery::SaveFine(RFine& fine, QString* message, TDatabase& db) {
     const int idBefore = fine.Id;
+    // Stored amounts are whole fen; an amount that is no number, or negative, never reaches the
+    // fines or a deposit. A computed overdue charge of 0 (a rate of 0) is stored as before.
+    if (!std::isfinite(fine.Finefund) || fine.Finefund < 0) {
+        *message = QStringLiteral("\r\n罚款金额 \"%1\" 无效, 罚款没有保存!\t").arg(fine.Finefund);
+        return false;
+    }
+    fine.Finefund = inputrules::RoundFen(fine.Finefund);
     const bool saved = SaveKeyed(
         db, QStringLiteral("fines"),
         QStringLiteral("update fines set OffId=:OffId, LoanId=:LoanId, Finedate=:Finedate, Fineman=:Fineman, "
@@ -226,6 +236,12 @@ bool TFineQuery::CollectFine(RFine& fine, QString* message, TDatabase& db) {
             *msg = QStringLiteral("\r\n该罚款已经支付, 只能查询相关信息!");
             return false;
         }
+        const inputrules::TAmount amount = inputrules::Payment(fine.Finefund, QStringLiteral("罚款金额"));
+        if (!amount.Ok()) {
+            *msg = QStringLiteral("\r\n%1\t").arg(amount.error);
+            return false;
+        }
+        fine.Finefund = amount.value;
         return SaveFine(fine, msg, db);
     });
 }

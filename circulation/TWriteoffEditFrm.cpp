@@ -16,6 +16,7 @@
 #include "circulation/TWriteoffSave.h"
 #include "circulation/TWriteoffWhere.h"
 #include "core/TDataSet.h"
+#include "core/TInputRules.h"
 #include "core/TMessages.h"
 #include "grid/TDBGridcx.h"
 #include "holdings/THoldingPickFrm.h"

@@ -6,6 +6,7 @@
 #include "circulation/TFineQuery.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "holdings/TReaderSet.h"
 
 namespace writeoff {
@@ -52,6 +53,15 @@ bool Save(desk::TItemKind kind, std::optional<int> itemId, RWriteoffBase& r, QSt
     if (lent && r.Finefund.value_or(0) < 0) {
         *message = QStringLiteral("\r\n罚款金额不能为负数!\t");
         return false;
+    }
+    // A fine of 0 (or none typed) charges nothing; any other fine keeps the bounds of every fine.
+    if (lent && r.Finefund.value_or(0) != 0) {
+        const inputrules::TAmount fine = inputrules::Payment(*r.Finefund, QStringLiteral("罚款金额"));
+        if (!fine.Ok()) {
+            *message = QStringLiteral("\r\n%1\t").arg(fine.error);
+            return false;
+        }
+        r.Finefund = fine.value;
     }
     // A fine left open, and a shelf copy's (which has none), carry no date and no operator.
     RWriteoffBase w = r;

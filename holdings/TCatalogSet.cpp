@@ -4,6 +4,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 
 namespace {
 
@@ -51,7 +52,19 @@ RCatalog TCatalogSet::ReadCurrent() const {
     return readRow(id_, code_, mark_, name_, note_, path_, slfId_, prtId_);
 }
 
+namespace {
+
+void cleanTexts(RCatalog& r) {
+    inputrules::CleanTexts(QStringLiteral("catalogs"),
+                           {{QStringLiteral("Mark"), &r.Mark, QStringLiteral("编号"), true},
+                            {QStringLiteral("Name"), &r.Name, QStringLiteral("类别")},
+                            {QStringLiteral("Note"), &r.Note, QStringLiteral("备注")}});
+}
+
+}  // namespace
+
 bool TCatalogSet::Insert(RCatalog& r, TDatabase& db) {
+    cleanTexts(r);
     // The keys are read inside the writing transaction; the unique index on SlfId turns a second
     // workstation taking the same number at the same moment into an error instead of a twin.
     std::optional<TTransaction> transaction;
@@ -81,7 +94,9 @@ bool TCatalogSet::Insert(RCatalog& r, TDatabase& db) {
     return true;
 }
 
-bool TCatalogSet::Update(const RCatalog& r, TDatabase& db) {
+bool TCatalogSet::Update(const RCatalog& record, TDatabase& db) {
+    RCatalog r = record;
+    cleanTexts(r);
     return db.ExecuteSql(
                QStringLiteral("update catalogs set Mark=:Mark, Name=:Name, [Note]=:Note where Id=:Id"),
                {DBParam(QStringLiteral("Mark"), r.Mark), DBParam(QStringLiteral("Name"), r.Name),

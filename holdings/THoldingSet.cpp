@@ -2,6 +2,8 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TDbError.h"
+#include "core/TInputRules.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
 #include "holdings/TKeyedSave.h"
@@ -161,6 +163,31 @@ R THoldingSet<R>::FromValues(const QVariantMap& values) {
 template <class R>
 bool THoldingSet<R>::Save(R& r, TDatabase& db) {
     const THoldingKind<R>& kind = HoldingKind<R>();
+    // Codes (and the pinyin and ISBN looked up like them) are found at the desk only without the
+    // blanks a scanner never sends; no single-line text keeps control characters or outgrows its
+    // column, whichever way it came.
+    std::vector<inputrules::TTextField> texts;
+    for (const THoldingColumn<R>& c : kind.Columns) {
+        if (!c.Saved) continue;
+        const QString name = QString::fromLatin1(c.Name);
+        const QString caption = c.Caption ? QString::fromUtf8(c.Caption) : name;
+        // Prices and dates keep the bounds of every amount and date.
+        if (auto* price = std::get_if<std::optional<double> R::*>(&c.Member); price && (r.**price)) {
+            const inputrules::TAmount a = inputrules::Price(*(r.**price), caption);
+            if (!a.Ok()) throw TDbError(TDbError::Kind::Field, a.error);
+            r.** price = a.value;
+        }
+        if (auto* date = std::get_if<QDateTime R::*>(&c.Member); date && (r.**date).isValid()) {
+            const QString error = inputrules::CheckDate((r.**date).date(), caption);
+            if (!error.isEmpty()) throw TDbError(TDbError::Kind::Field, error);
+        }
+        QString R::*const* member = std::get_if<QString R::*>(&c.Member);
+        if (!member) continue;
+        const bool code = name == QLatin1String("Code") || name == QLatin1String("Ping") ||
+                          name == QLatin1String("ISBN") || name == QLatin1String("ISSN");
+        texts.push_back({name, &(r.**member), caption, code});
+    }
+    inputrules::CleanTexts(kind.Table, texts);
     if (r.Ping.isEmpty()) r.Ping = pinyin::HanInitials(r.Name);
     const bool adding = r.Id <= 0;
     if (adding && !r.Getdate.isValid()) r.Getdate = QDateTime(QDate::currentDate(), QTime(0, 0));

@@ -1,6 +1,7 @@
 #include "holdings/TPublisherSet.h"
 
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "holdings/TKeyedSave.h"
 
 TPublisherSet::TPublisherSet(QObject* owner) : TRecordSet(owner) {
@@ -32,6 +33,10 @@ void TPublisherSet::WriteCurrent(const RPublisher& p) {
 }
 
 bool TPublisherSet::Save(RPublisher& p, TDatabase& db) {
+    inputrules::CleanTexts(QStringLiteral("publishers"),
+                           {{QStringLiteral("Name"), &p.Name, QStringLiteral("出版社名称")},
+                            {QStringLiteral("ISBN"), &p.ISBN, QStringLiteral("ISBN号"), true},
+                            {QStringLiteral("Addr"), &p.Addr, QStringLiteral("出版地点")}});
     return SaveKeyed(
         db, QStringLiteral("publishers"),
         QStringLiteral("update publishers set Name=:Name, ISBN=:ISBN, Addr=:Addr where Id=:Id"),

@@ -4,6 +4,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "holdings/TKeyedSave.h"
 #include "holdings/TReaderWhere.h"
 #include "holdings/TReadersPhotoSet.h"
@@ -141,6 +142,16 @@ void TReaderSet::WriteCurrent(const RReader& r) {
 }
 
 bool TReaderSet::Save(RReader& r, TDatabase& db) {
+    inputrules::CleanTexts(QStringLiteral("readers"),
+                           {{QStringLiteral("Code"), &r.Code, QStringLiteral("读者编号"), true},
+                            {QStringLiteral("Name"), &r.Name, QStringLiteral("姓名")},
+                            {QStringLiteral("Ping"), &r.Ping, QStringLiteral("姓名首拼"), true},
+                            {QStringLiteral("Sex"), &r.Sex, QStringLiteral("性别")},
+                            {QStringLiteral("Tel"), &r.Tel, QStringLiteral("联系电话")},
+                            {QStringLiteral("Dept"), &r.Dept, QStringLiteral("部门")},
+                            {QStringLiteral("Address"), &r.Address, QStringLiteral("地址")},
+                            {QStringLiteral("IDCode"), &r.IdCode, QStringLiteral("身份证号"), true},
+                            {QStringLiteral("Notes"), &r.Notes, QStringLiteral("备注")}});
     return SaveKeyed(
         db, QStringLiteral("readers"),
         QStringLiteral(

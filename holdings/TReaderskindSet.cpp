@@ -1,6 +1,7 @@
 #include "holdings/TReaderskindSet.h"
 
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "holdings/TKeyedSave.h"
 
 TReaderskindSet::TReaderskindSet(QObject* owner) : TRecordSet(owner) {
@@ -55,6 +56,8 @@ void TReaderskindSet::WriteCurrent(const RReaderskind& r) {
 }
 
 bool TReaderskindSet::Save(RReaderskind& r, TDatabase& db) {
+    inputrules::CleanTexts(QStringLiteral("readerskind"),
+                           {{QStringLiteral("Name"), &r.Name, QStringLiteral("类别名称")}});
     return SaveKeyed(
         db, QStringLiteral("readerskind"),
         QStringLiteral("update readerskind set Name=:Name, BookTop=:BookTop, BookDays=:BookDays, "

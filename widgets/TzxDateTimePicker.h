@@ -18,7 +18,8 @@ public:
     bool ShowCheckbox() const { return showCheckbox_; }
     bool Checked() const;
     void SetChecked(bool checked);
-    // Null while the tick box is shown and unticked.
+    // Null while the tick box is shown and unticked. A shown text that is no date of 1900-2100
+    // raises TConvertError with the message for the operator.
     QVariant AsDate() const;
     QVariant AsTime() const;
     QVariant AsDateTime() const;
@@ -35,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString Caption() const;
     QCheckBox* check_;
     QDateTimeEdit* edit_;
     bool showCheckbox_ = false;

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "core/TInputRules.h"
+#include "core/TMessages.h"
 #include "widgets/TzxFocus.h"
 
 namespace {
@@ -9,20 +11,6 @@ namespace {
 // The process-wide formats: "yyyy-mm-dd" and "yyyy-mm-dd hh:nn:ss".
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 const QString kDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-QDateTime parseDateTime(const QString& text) {
-    const QString t = text.trimmed();
-    for (const QString& f : {kDateTime, QStringLiteral("yyyy-MM-dd hh:mm"), QStringLiteral("yyyy-M-d h:m:s"),
-                             QStringLiteral("yyyy-M-d h:m")}) {
-        const QDateTime dt = QDateTime::fromString(t, f);
-        if (dt.isValid()) return dt;
-    }
-    for (const QString& f : {kDate, QStringLiteral("yyyy-M-d")}) {
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid()) return QDateTime(d, QTime(0, 0));
-    }
-    return {};
-}
 
 QString numberText(double value) {
     return QString::number(value, 'g', 15);
@@ -64,6 +52,14 @@ void TzxEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+bool TzxEdit::Accepts(const QString& error) {
+    if (error.isEmpty()) return true;
+    MessageBox(TMsgKind::Error, TMsgButtons::Ok, QStringLiteral("\r\n%1\t").arg(error));
+    setFocus();
+    selectAll();
+    return false;
+}
+
 double TzxEdit::AsDouble() const {
     const QString t = text().trimmed();
     if (t.isEmpty()) return 0;
@@ -88,10 +84,10 @@ QVariant TzxEdit::AsDate() const {
 }
 
 QVariant TzxEdit::AsDateTime() const {
-    if (text().trimmed().isEmpty()) return {};
-    const QDateTime dt = parseDateTime(text());
-    if (!dt.isValid()) throw TConvertError(QStringLiteral("\"%1\" 不是有效的日期.").arg(text()));
-    return dt;
+    // Impossible dates are refused, never moved; only 1900-2100 is stored.
+    const inputrules::TDateValue d = inputrules::ParseDate(text(), QStringLiteral("日期"));
+    if (!d.Ok()) throw TConvertError(d.error);
+    return d.value.isValid() ? QVariant(d.value) : QVariant();
 }
 
 QVariant TzxEdit::AsVariant() const {

@@ -49,6 +49,10 @@ public:
     void SetAsDateTime(const QVariant& value);
     void SetAsVariant(const QVariant& value);
 
+    // True when the error is empty; otherwise shows it in an error box and puts the focus on the
+    // field with its text selected, so the operator corrects what the rule refused.
+    bool Accepts(const QString& error);
+
     // Whether a typed character is accepted by the edit type for the current text.
     static bool AcceptsChar(TEditType type, const QString& text, QChar c);
 

@@ -13,7 +13,8 @@ QObject* makeMoneyCheckTests();
 QObject* makeWriteoffTests();
 QObject* makeOffWindowTests();
 QObject* makeLoanRuleTests();
+QObject* makeInputTests();
 
 LBSYS_TEST_MAIN(makeLoanTests, makeReturnTests, makeRenewTests, makeLoanQueryTests, makeDeskWindowTests,
                 makeChargeTests, makeFineTests, makeMoneyCheckTests, makeWriteoffTests, makeOffWindowTests,
-                makeLoanRuleTests)
+                makeLoanRuleTests, makeInputTests)

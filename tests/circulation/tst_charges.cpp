@@ -28,13 +28,13 @@ RCharge charge(std::optional<int> reader, double amount, const QString& man = QS
 class ChargeTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    // The amount is applied as typed, a negative one lowers the balance; one row is written
-    // under the next id with the day, the operator and the reader.
+    // The amount is applied (whole fen); one row is written under the next id with the day, the
+    // operator and the reader. Amounts out of bounds are refused (tst_inputs).
     void topUp_data() {
         QTest::addColumn<double>("before");
         QTest::addColumn<double>("amount");
         QTest::newRow("100 onto 20") << 20.0 << 100.0;
-        QTest::newRow("negative") << 20.0 << -30.5;
+        QTest::newRow("onto a negative deposit") << -20.0 << 30.5;
         QTest::newRow("onto an empty deposit") << 0.0 << 12.25;
     }
     void topUp() {

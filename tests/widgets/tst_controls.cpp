@@ -134,7 +134,15 @@ private slots:
         QTest::newRow("date") << "2024-02-29"
                               << "date" << QVariant(QDate(2024, 2, 29)) << "";
         QTest::newRow("not a date") << "2023-02-29"
-                                    << "date" << QVariant() << "\"2023-02-29\" 不是有效的日期.";
+                                    << "date" << QVariant()
+                                    << "日期 \"2023-02-29\" 不是有效的日期, 请按 yyyy-mm-dd 输入.";
+        // Impossible dates are refused, never moved to the end of the month; dates stay in 1900-2100.
+        QTest::newRow("february 30") << "2026-02-30"
+                                     << "date" << QVariant()
+                                     << "日期 \"2026-02-30\" 不是有效的日期, 请按 yyyy-mm-dd 输入.";
+        QTest::newRow("year 9999") << "9999-12-31"
+                                   << "date" << QVariant()
+                                   << "日期 9999-12-31 超出范围: 日期必须在 1900-01-01 到 2100-12-31 之间.";
         QTest::newRow("date and time")
             << "2024-03-01 08:30:05"
             << "datetime" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(8, 30, 5))) << "";
@@ -189,6 +197,32 @@ private slots:
         QVERIFY(picker.AsDate().isNull());
         QVERIFY(!picker.CheckBox()->isChecked());
         QCOMPARE(picker.Editor()->date(), QDate::currentDate());
+    }
+
+    // The date box offers only 1900-2100, and a change of month that would move the day to the
+    // month's end (January 31st to February) is refused with the box's caption instead.
+    void datePickerRefusesMovedDay() {
+        QWidget form;
+        auto* label = new QLabel(QStringLiteral("借书日期:"), &form);
+        auto* picker = new TzxDateTimePicker(&form);
+        label->setBuddy(picker->Editor());
+        QDateTimeEdit* edit = picker->Editor();
+        QCOMPARE(edit->minimumDate(), QDate(1900, 1, 1));
+        QCOMPARE(edit->maximumDate(), QDate(2100, 12, 31));
+        picker->SetAsDate(QDate(2026, 1, 30));
+        TRecordingMessages boxes;
+        edit->setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(edit, QStringLiteral("02"));
+        QCOMPARE(picker->AsDate(), QVariant(QDate(2026, 1, 30)));
+        QCOMPARE(edit->text(), QStringLiteral("2026-01-30"));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral(
+                                    "\r\n借书日期 \"2026-02-30\" 不是有效的日期, 请按 yyyy-mm-dd 输入.\t")});
+        // A change that keeps the day is taken as it is.
+        picker->SetAsDate(QDate(2026, 1, 28));
+        edit->setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(edit, QStringLiteral("02"));
+        QCOMPARE(picker->AsDate(), QVariant(QDate(2026, 2, 28)));
+        QCOMPARE(boxes.boxes.size(), 1);
     }
 
     void enterMovesFocus() {
