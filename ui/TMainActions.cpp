@@ -28,7 +28,9 @@ void RegisterAllActions() {
     add(
         "CompanyInfoAction1", "公司信息", "company", TMenu::File, 10, false, [] { OpenCompanyInfo(); },
         rtCompany);
-    add("SysEditAction1", "选项设置", "settings", TMenu::File, 30, true, [] { OpenSysEdit(); });
+    // The fine rates decide what every reader is charged: an administrator's matter.
+    add(
+        "SysEditAction1", "选项设置", "settings", TMenu::File, 30, true, [] { OpenSysEdit(); }, rtOperators);
 
     add("NotepadAction1", "记事本", "notepad", TMenu::Tools, 10, false, [] { StartNotepad(); });
     add("CalculatorAction1", "计算器", "calculator", TMenu::Tools, 20, false, [] { StartCalculator(); });

@@ -280,6 +280,7 @@ private slots:
         QTest::newRow("backup") << "备份与恢复" << 10005;
         QTest::newRow("tools settings") << "设置..." << 10007;
         QTest::newRow("catalogue") << "中图分类" << 1001;
+        QTest::newRow("settings") << "选项设置" << 100001;
     }
     void openersCheckRights() {
         QFETCH(QString, entry);
@@ -347,7 +348,9 @@ private slots:
     void settingsEntryOpensTheWindow() {
         TestDatabase db;
         Globals g;
+        // The fine rates are an administrator's matter.
         g.op.LoginId = QStringLiteral("clerk");
+        g.op.Rights = TOperator::RightsText({100001});
         TmainFrm frm;
         QString title;
         ModalScript driver({[&](QWidget* w) {

@@ -78,19 +78,43 @@ private slots:
         QVERIFY(fresh.LendChecks());
     }
 
-    void settingsWindowStoresNothingForABadNumber() {
+    // A rate that is no number or out of 0..100 a day (typed or pasted) is refused with a
+    // message naming it, and the valid book rate is not stored alone; a good one is stored to the fen.
+    void settingsRatesKeepTheirBounds_data() {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("value");
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("negative") << "-1" << false << 0.0;
+        QTest::newRow("huge") << "1e308" << false << 0.0;
+        QTest::newRow("over 100") << "100.01" << false << 0.0;
+        QTest::newRow("finer than a fen") << "12.345" << true << 12.35;
+        QTest::newRow("empty is 0") << "" << true << 0.0;
+    }
+    void settingsRatesKeepTheirBounds() {
+        QFETCH(QString, journal);
+        QFETCH(bool, stored);
+        QFETCH(double, value);
         TestDatabase db;
         Globals g;
         TRecordingMessages boxes;
         QVERIFY(g.settings.SetFloat(0, 0.5));
         TSysEditFrm frm;
         frm.edtBookRate()->setText(QStringLiteral("0.9"));
-        frm.edtJourRate()->setText(QStringLiteral("1.2.3"));
-        QVERIFY_THROWS_EXCEPTION(TConvertError, frm.Save());
-        // The valid book rate was not stored alone.
-        QCOMPARE(g.settings.GetFloat(0), 0.5);
-        QCOMPARE(storedRate(0), 0.5);
-        QVERIFY(boxes.Texts().isEmpty());
+        frm.edtJourRate()->setText(journal);
+        frm.Save();
+        QCOMPARE(boxes.boxes.size(), 1);
+        if (stored) {
+            QCOMPARE(g.settings.GetFloat(0), 0.9);
+            QCOMPARE(g.settings.GetFloat(1), value);
+            QCOMPARE(storedRate(1), value);
+        } else {
+            QCOMPARE(g.settings.GetFloat(0), 0.5);
+            QCOMPARE(storedRate(0), 0.5);
+            QVERIFY2(boxes.Texts().first().contains(QStringLiteral("期刊逾期罚款")),
+                     qPrintable(boxes.Texts().first()));
+        }
     }
 
     void companyWindowSavesAndShowsReadOnly() {

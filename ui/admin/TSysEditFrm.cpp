@@ -10,6 +10,7 @@
 
 #include "admin/TKeyValue2.h"
 #include "core/TDatabase.h"
+#include "core/TInputRules.h"
 #include "core/TMessages.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
@@ -66,10 +67,15 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
 }
 
 void TSysEditFrm::Save() {
-    // Both fields are read before anything is stored, so a text that is not a number stores
-    // neither rate (its message reaches the application's error box).
-    const double book = edtBookRate_->AsDouble();
-    const double journal = edtJourRate_->AsDouble();
+    // Both fields are checked before anything is stored, so a rate that is not a number, or out
+    // of bounds (a negative rate would charge the reader a negative fine), stores neither rate.
+    const inputrules::TAmount bookRate =
+        inputrules::ParseDailyRate(edtBookRate_->text(), QStringLiteral("图书逾期罚款"));
+    const inputrules::TAmount jourRate =
+        inputrules::ParseDailyRate(edtJourRate_->text(), QStringLiteral("期刊逾期罚款"));
+    if (!edtBookRate_->Accepts(bookRate.error) || !edtJourRate_->Accepts(jourRate.error)) return;
+    const double book = bookRate.value;
+    const double journal = jourRate.value;
     QString message;
     {
         // The two settings are stored together or not at all.
