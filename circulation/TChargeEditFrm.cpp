@@ -62,7 +62,8 @@ void TChargeEditFrm::ShowReader(const RReader& r) {
 void TChargeEditFrm::Confirm() {
     RCharge charge;
     charge.Chardate = QDate::currentDate();
-    const inputrules::TAmount amount = inputrules::ParsePayment(amount_->text(), QStringLiteral("充值金额"));
+    const inputrules::TAmount amount =
+        inputrules::ParseDepositChange(amount_->text(), QStringLiteral("充值金额"));
     if (!amount_->Accepts(amount.error)) return;
     charge.Charfund = amount.value;
     charge.Charman = gOperator ? gOperator->LoginId : QString();

@@ -69,8 +69,9 @@ void TChargeSet::Search() {
 }
 
 bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, TDatabase& db) {
-    // Whatever path the amount came by: a NaN would turn the balance into NULL and lose it.
-    const inputrules::TAmount amount = inputrules::Payment(charge.Charfund, QStringLiteral("充值金额"));
+    // Whatever path the amount came by: a NaN would turn the balance into NULL and lose it. A
+    // negative amount hands deposit back to the reader.
+    const inputrules::TAmount amount = inputrules::DepositChange(charge.Charfund, QStringLiteral("充值金额"));
     if (!amount.Ok()) {
         *message = amount.error;
         return false;
@@ -83,22 +84,19 @@ bool TChargeSet::SaveCharge(RCharge& charge, double* balance, QString* message, 
             *why = QStringLiteral("没有选择读者: 请输入读者编号后回车, 或用 \"...\" 选择读者");
             return false;
         }
-        id = db.NewKey(QStringLiteral("charges"));
-        if (db.ExecuteSql(
-                QStringLiteral(
-                    "insert into charges(Chardate, Charfund, ReaderId, Charman, Id)values(:Chardate, "
-                    ":Charfund, :ReaderId, :Charman, :Id)"),
-                {DBParam(QStringLiteral("Chardate"),
-                         charge.Chardate.isValid() ? QVariant(charge.Chardate) : QVariant()),
-                 DBParam(QStringLiteral("Charfund"), charge.Charfund),
-                 DBParam(QStringLiteral("ReaderId"),
-                         charge.ReaderId ? QVariant(*charge.ReaderId) : QVariant()),
-                 DBParam(QStringLiteral("Charman"), charge.Charman), DBParam(QStringLiteral("Id"), id)}) != 1)
-            return false;
         // A reader deleted meanwhile: the balance update touches no row and the top-up is not written.
-        if (TReaderSet::AddDeposit(*charge.ReaderId, charge.Charfund, balance, db)) return true;
-        *why = QStringLiteral("读者押金更新失败: 该读者已不存在");
-        return false;
+        if (!TReaderSet::TopUp(*charge.ReaderId, charge.Charfund, charge.Chardate, charge.Charman, balance,
+                               db, &id)) {
+            *why = QStringLiteral("读者押金更新失败: 该读者已不存在");
+            return false;
+        }
+        // Handing back more than the reader has paid in would leave a debt no fine records.
+        if (charge.Charfund < 0 && *balance < 0) {
+            *why = QStringLiteral("退还金额超过押金余额: 该读者押金余额为 %1 元")
+                       .arg(QString::number(*balance - charge.Charfund, 'f', 2));
+            return false;
+        }
+        return true;
     });
     if (saved) charge.Id = id;
     return saved;

@@ -25,7 +25,10 @@ QString amountText(double value) {
     return QString::number(value, 'g', 15);
 }
 
-TAmount bounded(double value, const QString& caption, bool zeroAllowed, double max, const QString& typed) {
+// Which amounts a field takes besides the upper bound on their size.
+enum class TSign { Positive, NonNegative, NonZero };
+
+TAmount bounded(double value, const QString& caption, TSign sign, double max, const QString& typed) {
     TAmount a;
     const QString shown = typed.isNull() ? amountText(value) : typed;
     if (!std::isfinite(value)) {
@@ -33,21 +36,34 @@ TAmount bounded(double value, const QString& caption, bool zeroAllowed, double m
         return a;
     }
     a.value = RoundFen(value);
-    const bool low = zeroAllowed ? a.value < 0 : a.value <= 0;
-    if (low || a.value > max) {
-        a.error = zeroAllowed ? QStringLiteral("%1 \"%2\" 超出范围: 必须在 0 到 %3 元之间.")
-                                    .arg(fieldName(caption), shown, QString::number(max))
-                              : QStringLiteral("%1 \"%2\" 超出范围: 必须大于 0 元, 且不超过 %3 元.")
-                                    .arg(fieldName(caption), shown, QString::number(max));
+    bool inRange = false;
+    QString rule;
+    switch (sign) {
+        case TSign::Positive:
+            inRange = a.value > 0 && a.value <= max;
+            rule = QStringLiteral("必须大于 0 元, 且不超过 %1 元").arg(QString::number(max));
+            break;
+        case TSign::NonNegative:
+            inRange = a.value >= 0 && a.value <= max;
+            rule = QStringLiteral("必须在 0 到 %1 元之间").arg(QString::number(max));
+            break;
+        case TSign::NonZero:
+            inRange = a.value != 0 && std::abs(a.value) <= max;
+            rule =
+                QStringLiteral("不能为 0, 且在 -%1 到 %1 元之间 (退还押金填负数)").arg(QString::number(max));
+            break;
+    }
+    if (!inRange) {
+        a.error = QStringLiteral("%1 \"%2\" 超出范围: %3.").arg(fieldName(caption), shown, rule);
         a.value = 0;
     }
     return a;
 }
 
-TAmount parsed(const QString& text, const QString& caption, bool zeroAllowed, double max) {
+TAmount parsed(const QString& text, const QString& caption, TSign sign, double max) {
     static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)"));
     const QString t = text.trimmed();
-    if (t.isEmpty()) return bounded(0, caption, zeroAllowed, max, QStringLiteral("0"));
+    if (t.isEmpty()) return bounded(0, caption, sign, max, QStringLiteral("0"));
     bool ok = false;
     const double v = plain.match(t).hasMatch() ? t.toDouble(&ok) : 0;
     if (!ok) {
@@ -55,7 +71,7 @@ TAmount parsed(const QString& text, const QString& caption, bool zeroAllowed, do
         a.error = QStringLiteral("%1 \"%2\" 不是有效的金额.").arg(fieldName(caption), text);
         return a;
     }
-    return bounded(v, caption, zeroAllowed, max, t);
+    return bounded(v, caption, sign, max, t);
 }
 
 }  // namespace
@@ -69,23 +85,31 @@ double RoundFen(double value) {
 }
 
 TAmount Payment(double value, const QString& caption) {
-    return bounded(value, caption, false, kMaxPayment, QString());
+    return bounded(value, caption, TSign::Positive, kMaxPayment, QString());
+}
+
+TAmount DepositChange(double value, const QString& caption) {
+    return bounded(value, caption, TSign::NonZero, kMaxPayment, QString());
 }
 
 TAmount Price(double value, const QString& caption) {
-    return bounded(value, caption, true, kMaxPayment, QString());
+    return bounded(value, caption, TSign::NonNegative, kMaxPayment, QString());
 }
 
 TAmount DailyRate(double value, const QString& caption) {
-    return bounded(value, caption, true, kMaxDailyRate, QString());
+    return bounded(value, caption, TSign::NonNegative, kMaxDailyRate, QString());
 }
 
 TAmount ParsePayment(const QString& text, const QString& caption) {
-    return parsed(text, caption, false, kMaxPayment);
+    return parsed(text, caption, TSign::Positive, kMaxPayment);
+}
+
+TAmount ParseDepositChange(const QString& text, const QString& caption) {
+    return parsed(text, caption, TSign::NonZero, kMaxPayment);
 }
 
 TAmount ParseDailyRate(const QString& text, const QString& caption) {
-    return parsed(text, caption, true, kMaxDailyRate);
+    return parsed(text, caption, TSign::NonNegative, kMaxDailyRate);
 }
 
 QDate MinDate() {

@@ -30,6 +30,9 @@ struct TAmount {
 
 // A top-up or a fine: finite and, rounded to the fen, 0 < x <= 100,000.
 TAmount Payment(double value, const QString& caption);
+// A deposit movement: a top-up (x > 0) or deposit handed back to the reader (x < 0); finite and,
+// rounded to the fen, 0 < |x| <= 100,000.
+TAmount DepositChange(double value, const QString& caption);
 // A price: finite and, rounded to the fen, 0 <= x <= 100,000.
 TAmount Price(double value, const QString& caption);
 // An overdue rate: finite and, rounded to the fen, 0 <= x <= 100 a day.
@@ -37,6 +40,7 @@ TAmount DailyRate(double value, const QString& caption);
 // The same rules for a typed or pasted text. Only plain decimals are numbers ("12.5", "-3"):
 // "nan", "inf" and exponents are refused. An empty text reads as 0.
 TAmount ParsePayment(const QString& text, const QString& caption);
+TAmount ParseDepositChange(const QString& text, const QString& caption);
 TAmount ParseDailyRate(const QString& text, const QString& caption);
 
 // ---- Dates ----

@@ -217,20 +217,21 @@ bool TReaderSet::AddDeposit(int id, const std::optional<double>& amount, double*
 }
 
 bool TReaderSet::TopUp(int id, double amount, const QDate& day, const QString& man, double* balance,
-                       TDatabase& db) {
+                       TDatabase& db, int* chargeId) {
     std::optional<TTransaction> transaction;
     if (!db.InTransaction()) transaction.emplace(db);
+    const int key = db.NewKey(QStringLiteral("charges"));
     if (db.ExecuteSql(
             QStringLiteral("insert into charges(Chardate, Charfund, ReaderId, Charman, Id)values(:Chardate, "
                            ":Charfund, :ReaderId, :Charman, :Id)"),
             {DBParam(QStringLiteral("Chardate"), day.isValid() ? QVariant(day) : QVariant()),
              DBParam(QStringLiteral("Charfund"), amount), DBParam(QStringLiteral("ReaderId"), id),
-             DBParam(QStringLiteral("Charman"), man),
-             DBParam(QStringLiteral("Id"), db.NewKey(QStringLiteral("charges")))}) != 1)
+             DBParam(QStringLiteral("Charman"), man), DBParam(QStringLiteral("Id"), key)}) != 1)
         return false;
     // A reader deleted meanwhile: the balance update touches no row and nothing is kept.
     if (!AddDeposit(id, amount, balance, db)) return false;
     if (transaction) transaction->Commit();
+    if (chargeId) *chargeId = key;
     return true;
 }
 

@@ -44,9 +44,10 @@ public:
     static bool AddDeposit(int id, const std::optional<double>& amount, double* balance,
                            TDatabase& db = defaultDb());
     // A top-up: the charges row (day, amount, operator) and the amount added to the deposit, in the
-    // caller's transaction (or one of its own). True when both were written; balance as AddDeposit.
+    // caller's transaction (or one of its own). True when both were written; balance as AddDeposit,
+    // chargeId (when given) the new charges row's key.
     static bool TopUp(int id, double amount, const QDate& day, const QString& man, double* balance,
-                      TDatabase& db = defaultDb());
+                      TDatabase& db = defaultDb(), int* chargeId = nullptr);
     static bool NoteLoan(int id, TDatabase& db = defaultDb());
     static bool NoteReturn(int id, bool late, TDatabase& db = defaultDb());
     static bool NoteWriteoff(int id, bool apply, TDatabase& db = defaultDb());

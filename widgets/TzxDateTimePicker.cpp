@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <functional>
 
 #include "core/TInputRules.h"
@@ -36,14 +37,25 @@ private:
     void refuseMovedDay(const std::function<void()>& edit) {
         const QDateTime before = dateTime();
         edit();
-        const QDate after = date();
-        if (currentSection() == DaySection || after.day() >= before.date().day() ||
-            after.day() != after.daysInMonth())
-            return;
-        const QString typed = QStringLiteral("%1-%2-%3")
-                                  .arg(after.year(), 4, 10, QLatin1Char('0'))
-                                  .arg(after.month(), 2, 10, QLatin1Char('0'))
-                                  .arg(before.date().day(), 2, 10, QLatin1Char('0'));
+        QString typed;
+        // A whole date typed that does not exist (the month typed as 02 over a 30th): Qt keeps the
+        // text and waits for more keys while the box still holds the old date.
+        static const QRegularExpression whole(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"));
+        const QRegularExpressionMatch m = whole.match(text());
+        if (m.hasMatch() &&
+            !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid()) {
+            typed = m.captured(0);
+        } else {
+            // Or Qt moved the day to the month's last one.
+            const QDate after = date();
+            if (currentSection() == DaySection || after.day() >= before.date().day() ||
+                after.day() != after.daysInMonth())
+                return;
+            typed = QStringLiteral("%1-%2-%3")
+                        .arg(after.year(), 4, 10, QLatin1Char('0'))
+                        .arg(after.month(), 2, 10, QLatin1Char('0'))
+                        .arg(before.date().day(), 2, 10, QLatin1Char('0'));
+        }
         setDateTime(before);
         MessageBox(TMsgKind::Error, TMsgButtons::Ok,
                    QStringLiteral("\r\n%1\t").arg(inputrules::ParseDate(typed, caption()).error));

@@ -17,33 +17,59 @@
 #include "holdings/TReaderSet.h"
 #include "tests/circulation/CirculationFixture.h"
 
+namespace {
+
+// What the money check found, a line per difference (empty when the books add up).
+QString moneyDiffs() {
+    QStringList lines;
+    for (const RMoneyDiff& d : moneycheck::Run(*gDatabase))
+        lines
+            << QStringLiteral("%1 %2 %3: %4 -> %5").arg(d.Kind, d.Code, d.Item).arg(d.Stored).arg(d.Expected);
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
 class InputTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
     void amounts_data() {
         QTest::addColumn<double>("amount");
-        QTest::addColumn<bool>("ok");        // for a top-up and a fine collected
+        QTest::addColumn<bool>("chargeOk");  // for a top-up (negative: deposit handed back)
+        QTest::addColumn<bool>("ok");        // for a fine collected
         QTest::addColumn<bool>("offOk");     // for a write-off's fine (0: no fine charged)
         QTest::addColumn<double>("stored");  // when accepted
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << false << 0.0;
-        QTest::newRow("inf") << inf << false << false << 0.0;
-        QTest::newRow("minus inf") << -inf << false << false << 0.0;
-        QTest::newRow("-1") << -1.0 << false << false << 0.0;
-        QTest::newRow("1e308") << 1e308 << false << false << 0.0;
-        QTest::newRow("over the bound") << 100000.5 << false << false << 0.0;
-        QTest::newRow("12.345") << 12.345 << true << true << 12.35;
-        QTest::newRow("0") << 0.0 << false << true << 0.0;
-        QTest::newRow("the bound") << 100000.0 << true << true << 100000.0;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << false << false << 0.0;
+        QTest::newRow("inf") << inf << false << false << false << 0.0;
+        QTest::newRow("minus inf") << -inf << false << false << false << 0.0;
+        QTest::newRow("-1") << -1.0 << true << false << false << -1.0;
+        QTest::newRow("more handed back than paid in") << -50.01 << false << false << false << 0.0;
+        QTest::newRow("1e308") << 1e308 << false << false << false << 0.0;
+        QTest::newRow("over the bound") << 100000.5 << false << false << false << 0.0;
+        QTest::newRow("12.345") << 12.345 << true << true << true << 12.35;
+        QTest::newRow("0") << 0.0 << false << false << true << 0.0;
+        QTest::newRow("the bound") << 100000.0 << true << true << true << 100000.0;
     }
     void amounts() {
         QFETCH(double, amount);
+        QFETCH(bool, chargeOk);
         QFETCH(bool, ok);
         QFETCH(bool, offOk);
         QFETCH(double, stored);
         CirculationFixture f;
         const int kind = f.AddKind(30);
-        const int reader = f.AddReader("R1", kind, 50);
+        const int reader = f.AddReader("R1", kind, 0);
+        {
+            // The 50 yuan on deposit arrive as a top-up, so the money check starts clean.
+            RCharge paidIn;
+            paidIn.Chardate = QDate(2026, 1, 2);
+            paidIn.Charfund = 50;
+            paidIn.ReaderId = reader;
+            double balance = 0;
+            QString message;
+            QVERIFY2(TChargeSet::SaveCharge(paidIn, &balance, &message, *gDatabase), qPrintable(message));
+        }
         const int book = f.AddBook("B1");
         const int loan = f.AddLoan(reader, book, std::nullopt, QDate(2026, 1, 5), QDate(2026, 2, 4));
         gDatabase->ExecuteSql(
@@ -55,13 +81,15 @@ private slots:
         gDatabase->ExecuteSql(
             QStringLiteral("insert into fines(Id, LoanId, Finefund, PaytypeId) values (1, :Loan, 5, 1)"),
             {DBParam("Loan", f.AddLoan(other, book, std::nullopt, QDate(2026, 1, 1), QDate(2026, 1, 2)))});
-        gDatabase->ExecuteSql(QStringLiteral("update loans set ReturnDate=LoanDate where ReaderId=:Id"),
-                              {DBParam("Id", other)});
+        // Returned a day late, with its fine of 5 left open.
+        gDatabase->ExecuteSql(
+            QStringLiteral("update loans set ReturnDate=:Day, OverDays=1, Overfund=5 where ReaderId=:Id"),
+            {DBParam("Day", QDate(2026, 1, 3)), DBParam("Id", other)});
         gDatabase->ExecuteSql(QStringLiteral("update readers set Loanall=1, Loanover=1 where Id=:Id"),
                               {DBParam("Id", other)});
         gDatabase->ExecuteSql(QStringLiteral("update books set TimesLoan=2 where Id=:Id"),
                               {DBParam("Id", book)});
-        QVERIFY(moneycheck::Run(*gDatabase).empty());
+        QVERIFY2(moneyDiffs().isEmpty(), qPrintable(moneyDiffs()));
         const QString before = f.Snapshot();
 
         // The top-up.
@@ -72,15 +100,17 @@ private slots:
         c.ReaderId = reader;
         double balance = 0;
         QString message;
-        QCOMPARE(TChargeSet::SaveCharge(c, &balance, &message, *gDatabase), ok);
-        if (ok) {
+        QCOMPARE(TChargeSet::SaveCharge(c, &balance, &message, *gDatabase), chargeOk);
+        if (chargeOk) {
             QCOMPARE(balance, 50 + stored);
             QCOMPARE(f.Float("select Charfund from charges where Id=:Id", c.Id), stored);
         } else {
-            QVERIFY2(message.contains(QStringLiteral("充值金额")), qPrintable(message));
+            QVERIFY2(
+                message.contains(QStringLiteral("充值金额")) || message.contains(QStringLiteral("押金余额")),
+                qPrintable(message));
             QCOMPARE(f.Snapshot(), before);
         }
-        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", reader), ok ? 50 + stored : 50.0);
+        QCOMPARE(f.Float("select Deposit from readers where Id=:Id", reader), chargeOk ? 50 + stored : 50.0);
 
         // A fine collected.
         RFine fine;
@@ -109,7 +139,7 @@ private slots:
             QCOMPARE(gDatabase->Value(QStringLiteral("select Finefund from fines where OffId is not null"))
                          .toDouble(),
                      stored);
-        QVERIFY(moneycheck::Run(*gDatabase).empty());
+        QVERIFY2(moneyDiffs().isEmpty(), qPrintable(moneyDiffs()));
     }
 
     // Codes typed or pasted with blanks or line ends are stored without them, so the desk, which
@@ -137,7 +167,7 @@ private slots:
         reader.KindId = f.AddKind(30);
         QVERIFY(TReaderSet::Save(reader, *gDatabase));
         RReader found;
-        QVERIFY(desk::FindReaderByCodeOrPing(QStringLiteral("R900"), &found, *gDatabase));
+        QVERIFY(TReaderSet::FindByCodeOrPing(QStringLiteral("R900"), &found, *gDatabase));
         QCOMPARE(found.Id, reader.Id);
 
         // Too wide: refused with the field's caption, nothing written.

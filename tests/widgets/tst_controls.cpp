@@ -211,8 +211,15 @@ private slots:
         QCOMPARE(edit->maximumDate(), QDate(2100, 12, 31));
         picker->SetAsDate(QDate(2026, 1, 30));
         TRecordingMessages boxes;
+        // A month typed over a 30th that February has not: the key is not taken, the date stays.
         edit->setCurrentSection(QDateTimeEdit::MonthSection);
         QTest::keyClicks(edit, QStringLiteral("02"));
+        QCOMPARE(picker->AsDate(), QVariant(QDate(2026, 1, 30)));
+        QCOMPARE(edit->text(), QStringLiteral("2026-01-30"));
+        // Stepping the month (arrow key or wheel), which Qt would move to February 28th, is refused
+        // with a message and the date stays.
+        edit->setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClick(edit, Qt::Key_Up);
         QCOMPARE(picker->AsDate(), QVariant(QDate(2026, 1, 30)));
         QCOMPARE(edit->text(), QStringLiteral("2026-01-30"));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral(
@@ -220,7 +227,7 @@ private slots:
         // A change that keeps the day is taken as it is.
         picker->SetAsDate(QDate(2026, 1, 28));
         edit->setCurrentSection(QDateTimeEdit::MonthSection);
-        QTest::keyClicks(edit, QStringLiteral("02"));
+        QTest::keyClick(edit, Qt::Key_Up);
         QCOMPARE(picker->AsDate(), QVariant(QDate(2026, 2, 28)));
         QCOMPARE(boxes.boxes.size(), 1);
     }
