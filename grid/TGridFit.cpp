@@ -74,6 +74,10 @@ void TGridFit::Fit() {
         int w = titles.horizontalAdvance(model->Caption(c)) + kPadding + kSortMark;
         for (int r = 0; r < rows; ++r)
             w = qMax(w, cells.horizontalAdvance(model->data(model->index(r, c)).toString()) + kPadding);
+        // A column's sum is wider than any of its cells: the footer shows it whole.
+        const TField* field = model->ColumnFieldObject(c);
+        if (grid_->FooterVisible() && field)
+            w = qMax(w, cells.horizontalAdvance(grid_->FooterText(field->FieldName())) + kPadding);
         w = qMin(w, longText[size_t(c)] ? kLongCap : kShortCap);
         want[size_t(c)] = w;
         total += w;

@@ -3,10 +3,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QLabel>
@@ -29,8 +31,10 @@
 namespace {
 
 // Long titles of books shortened on the axis, so the bars keep their room.
+// Titles and names are cut here rather than by the axis, which would cut every label of a narrow
+// chart down to "..." alone.
 QString shortLabel(const QString& text) {
-    return text.size() > 14 ? text.left(13) + QChar(0x2026) : text;
+    return text.size() > 10 ? text.left(9) + QChar(0x2026) : text;
 }
 
 }  // namespace
@@ -112,9 +116,18 @@ void TStatsChart::rebuildLines() {
     for (int r = 0; r < n; ++r)
         months << rows_->CellText(r, label);
     labels_ = months;
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(months);
-    axisX->setLabelsAngle(-60);
+    // One label per month up to two years; over a longer period every second, third... month is
+    // labelled, so the labels never overlap and are never cut to "...".
+    auto* axisX = new QCategoryAxis;
+    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisX->setStartValue(-1);
+    const int step = std::max(1, (n + 23) / 24);
+    for (int r = 0; r < n; r += step)
+        axisX->append(months[r], r);
+    axisX->setRange(-0.5, std::max(0.5, n - 0.5));
+    axisX->setTruncateLabels(false);
+    axisX->setLabelsAngle(-90);
+    axisX->setGridLineVisible(false);
     chart->addAxis(axisX, Qt::AlignBottom);
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%d"));
@@ -227,6 +240,14 @@ void TStatsChart::Rebuild() {
     chart->addSeries(series);
     auto* names = new QBarCategoryAxis;
     names->append(categories);
+    names->setTruncateLabels(false);
+    // The axis leaves out a label that would touch its neighbour: with many bars a smaller font
+    // keeps every name.
+    if (categories.size() > 12) {
+        QFont small = names->labelsFont();
+        small.setPixelSize(categories.size() > 20 ? 10 : 11);
+        names->setLabelsFont(small);
+    }
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
     auto* axis = new QValueAxis;
@@ -235,6 +256,8 @@ void TStatsChart::Rebuild() {
         most = std::max(most, v);
     // Room after the longest bar for its label.
     axis->setRange(0, most > 0 ? most * 1.15 : 1);
+    // Round steps (0, 5, 10...) rather than a fifth of the largest value (5.4625).
+    axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setTitleText(valueCaption_);
     chart->addAxis(axis, Qt::AlignBottom);

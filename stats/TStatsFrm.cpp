@@ -113,6 +113,9 @@ void TStatsFrm::AddChart(TStatsChart* chart) {
     split_->addWidget(chart);
     split_->setStretchFactor(0, 3);
     split_->setStretchFactor(1, 2);
+    // The grid keeps the larger part from the start (its columns are what the librarian reads);
+    // the sizes are shares, scaled to the window's width.
+    split_->setSizes({620, 380});
 }
 
 void TStatsFrm::TitleChart(const TPeriodWhere& where, const QString& heading) {
