@@ -138,7 +138,12 @@ std::vector<TIndexDef> buildIndexes() {
         {"ix_loans_reader", "loans", "ReaderId, ReturnDate", ""},
         {"ix_loans_book", "loans", "BookId", ""},
         {"ix_loans_jour", "loans", "JourId", ""},
-        {"ix_loans_loandate", "loans", "LoanDate", ""},
+        // Loans of a period: the rankings and category totals count them per book, journal or
+        // reader from this index alone, without reading the rows (it replaces one on LoanDate
+        // only, version 5).
+        {"ix_loans_date_items", "loans", "LoanDate, BookId, JourId, ReaderId", ""},
+        // A reader's loans of a period, counted in reader order: the reader ranking.
+        {"ix_loans_reader_date", "loans", "ReaderId, LoanDate", ""},
         // Items still out by due date, and returns by day; a plain ReturnDate index misleads SQLite.
         {"ix_loans_due_open", "loans", "ShldretDate", "ReturnDate is null"},
         {"ix_loans_returned", "loans", "ReturnDate", "ReturnDate is not null"},
@@ -243,6 +248,12 @@ const std::vector<Step>& steps() {
         // The pair tables keyed by (Gram, Id) instead of carrying a separate index of both: on the
         // file engine the pairs are then stored once, in the key's order, without row ids.
         {4, rekeyGrams},
+        // The statistics' covering loan indexes; the plain LoanDate index they replace goes.
+        {5,
+         [](TDatabase& db) {
+             createAll(db);
+             db.ExecuteSql(QStringLiteral("drop index if exists ix_loans_loandate"));
+         }},
     };
     return s;
 }

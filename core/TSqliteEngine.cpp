@@ -158,7 +158,8 @@ void TSqliteEngine::Open(const TConnectionParams& params) {
         // Every commit of the desk reaches the disk before it is reported done: a power cut
         // loses no loan or payment once the operator has seen it saved.
         exec("pragma synchronous=FULL");
-        exec("pragma temp_store=MEMORY");
+        // Temporary sorts and groupings stay in SQLite's default store: the statistics' groupings
+        // of a year's loans measured a third slower with temp_store=MEMORY (bench_stats).
         // Text columns compare without regard to case; LIKE does so for ASCII by default.
         exec("pragma case_sensitive_like=OFF");
     } catch (const TDbError& e) {

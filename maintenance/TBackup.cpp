@@ -83,6 +83,8 @@ QStringList foreignParts(const TEngine& engine, const TEngine::TBackupContents& 
     // The pair tables were indexed apart from their key before version 4.
     if (contents.version < 4)
         indexes << QStringLiteral("ix_bookgrams_gram") << QStringLiteral("ix_journalgrams_gram");
+    // Loans were indexed by LoanDate alone before version 5.
+    if (contents.version < 5) indexes << QStringLiteral("ix_loans_loandate");
     for (const QString& o : contents.objects) {
         const QString index = o.section(u' ', 1);
         if (o.startsWith(QLatin1String("index ")) && contents.indexes.contains(index) &&

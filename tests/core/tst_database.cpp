@@ -66,6 +66,27 @@ private slots:
         QCOMPARE(count("select count(*) from [backup]"), 1);
     }
 
+    // A library of version 4 gets the statistics' loan indexes and loses the plain LoanDate one
+    // they replace; its loans stay.
+    void loanIndexesUpgrade() {
+        TestDatabase db;
+        addReader(1, "R1", "甲");
+        gDatabase->ExecuteSql(
+            "insert into loans(Id, LoanDate, ReaderId, BookId, ShldretDate) "
+            "values (1, :D, 1, 7, :D)",
+            {DBParam("D", QDate(2026, 3, 5))});
+        gDatabase->ExecuteSql("drop index ix_loans_date_items");
+        gDatabase->ExecuteSql("drop index ix_loans_reader_date");
+        gDatabase->ExecuteSql("create index ix_loans_loandate on loans(LoanDate)");
+        gDatabase->ExecuteSql("update schemaversion set Version=4");
+        TSchema::Prepare(*gDatabase);
+        QCOMPARE(TSchema::StoredVersion(*gDatabase), TSchema::CurrentVersion());
+        QVERIFY_THROWS_EXCEPTION(TDbError, gDatabase->ExecuteSql("drop index ix_loans_loandate"));
+        gDatabase->ExecuteSql("drop index ix_loans_date_items");
+        gDatabase->ExecuteSql("drop index ix_loans_reader_date");
+        QCOMPARE(count("select count(*) from loans where ReaderId=1"), 1);
+    }
+
     void emptyDatabaseIsPreparedAndPartialOneRefused() {
         auto empty = TestDatabase::Empty();
         TSchema::Prepare(*gDatabase);
