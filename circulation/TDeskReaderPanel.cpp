@@ -99,6 +99,11 @@ bool TDeskReaderPanel::FindTyped() {
     const QString typed = edtReader1_->text();
     RReader r;
     if (!TReaderSet::FindByCodeOrPing(typed, &r)) {
+        if (OnNotReader && OnNotReader(typed)) {
+            // The field shows the reader held (the item's holder, when it was taken as an item).
+            edtReader1_->setText(HasReader() ? edtReader1_->GetReader().Code : QString());
+            return false;
+        }
         const QString message = QStringLiteral("\r\n没有找到编号或首拼为 %1 的读者记录!\t").arg(typed);
         if (OnRefusal)
             OnRefusal(message);

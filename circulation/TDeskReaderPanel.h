@@ -39,6 +39,9 @@ public:
     // Told instead of a warning box when a typed code finds no reader (the desks show it in
     // their message strip, so that a scanner's next code never lands in a box).
     std::function<void(const QString&)> OnRefusal;
+    // Offered a typed code that is no reader's before it is refused: the return desk takes a book
+    // or journal scanned into the reader field as an item. True when the code was taken.
+    std::function<bool(const QString&)> OnNotReader;
 
 private:
     TzxLookupEdit* edtReader1_;

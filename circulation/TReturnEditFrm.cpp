@@ -75,6 +75,14 @@ TReturnEditFrm::TReturnEditFrm(QWidget* owner)
         edtItem1_->setFocus();
     };
     reader_->OnRefusal = [this](const QString& message) { desk::Tell(strip_, message, false); };
+    // The desk opens in the reader field, and a librarian often scans the returned book first.
+    reader_->OnNotReader = [this](const QString& typed) {
+        RLoanItem item;
+        if (!desk::FindBook(typed, &item) && !desk::FindJournal(typed, &item)) return false;
+        edtItem1_->setText(typed);
+        MarkScanned();
+        return true;
+    };
     GuardedConnect(edtItem1_, &QLineEdit::returnPressed, this, [this] { MarkScanned(); });
     // A row taken off a list ("去除") no longer counts in the charge to pay.
     for (TDataSet* rows : {books_->DataSet(), journals_->DataSet()})

@@ -464,6 +464,13 @@ private slots:
         // Scanned again, the returned item is held by nobody.
         scan(frm.ItemEdit(), "B3");
         QCOMPARE(frm.Strip()->text(), QStringLiteral("图书 B3 (书B3) 没有未还的借阅记录!"));
+
+        // Scanned into the reader field, where the desk opens, an item is taken as an item.
+        scan(frm.ReaderPanel()->ReaderEdit(), "B4");
+        QCOMPARE(frm.Strip()->text(), QStringLiteral("标记归还: 图书 B4 (书B4), 超期 4 天, 罚款 2 元"));
+        QCOMPARE(frm.ReaderPanel()->ReaderEdit()->text(), QStringLiteral("R01"));
+        QCOMPARE(frm.focusWidget(), frm.ItemEdit());
+        QVERIFY(f.messages.Texts().isEmpty());
     }
 
     // Taking a row off the list ("去除") takes its charge off the total and the pay types.
