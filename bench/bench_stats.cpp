@@ -18,6 +18,7 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"
+#include "core/TSchema.h"
 #include "core/TSqlSet.h"
 #include "stats/TCategoryTotal.h"
 #include "stats/TLoanCount.h"
@@ -27,7 +28,7 @@ namespace {
 
 double worst = 0;
 
-// Ours against the raw read of the statements; 5 runs each, alternately, medians compared.
+// Ours against the raw read of the statements; 3 runs each, alternately, medians compared.
 void measure(const QString& engine, const QString& name, const std::function<int()>& ours,
              const QStringList& statements) {
     std::vector<std::string> raw;
@@ -35,7 +36,7 @@ void measure(const QString& engine, const QString& name, const std::function<int
         raw.push_back(gDatabase->Engine()->Translate(s).toStdString());
     std::vector<double> o, r;
     int rows = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
         rows = ours();
@@ -64,6 +65,9 @@ void runEngine(const QString& engine, const QString& connection, double scale) {
         std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
                     double(t.elapsed()) / 1000.0);
     }
+    // A library generated before the statistics' indexes gets them, as the program's own
+    // opening would give them.
+    TSchema::Prepare(*gDatabase);
     const QDate last = gDatabase->Value(QStringLiteral("select max(LoanDate) from loans")).toDate();
     const QDate yearFrom = last.addYears(-1).addDays(1);
 

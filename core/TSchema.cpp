@@ -124,16 +124,20 @@ std::vector<TIndexDef> buildIndexes() {
         {"ix_books_isbn", "books", "ISBN", ""},
         {"ix_books_ping", "books", "Ping", ""},
         {"ix_books_cataid", "books", "CataId", ""},
+        // The titles and readers added on a day (the today views) or in a period.
+        {"ix_books_getdate", "books", "Getdate", ""},
         {"ix_journals_code", "journals", "Code", ""},
         {"ix_journals_issn", "journals", "ISSN", ""},
         {"ix_journals_ping", "journals", "Ping", ""},
         {"ix_journals_cataid", "journals", "CataId", ""},
+        {"ix_journals_getdate", "journals", "Getdate", ""},
         {"ix_catalogs_code", "catalogs", "Code", ""},
         // Each node has its own tree number: two workstations taking the same one get an error.
         {"ix_catalogs_slfid", "catalogs", "SlfId", "", true},
         {"ix_catalogs_prtid", "catalogs", "PrtId", ""},
         {"ix_readers_code", "readers", "Code", ""},
         {"ix_readers_ping", "readers", "Ping", ""},
+        {"ix_readers_adddate", "readers", "Adddate", ""},
         // A reader's open loans; the composite index also serves "loans of a reader".
         {"ix_loans_reader", "loans", "ReaderId, ReturnDate", ""},
         {"ix_loans_book", "loans", "BookId", ""},
@@ -254,6 +258,8 @@ const std::vector<Step>& steps() {
              createAll(db);
              db.ExecuteSql(QStringLiteral("drop index if exists ix_loans_loandate"));
          }},
+        // The titles and readers by the day they were added.
+        {6, createAll},
     };
     return s;
 }

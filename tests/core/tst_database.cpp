@@ -67,7 +67,7 @@ private slots:
     }
 
     // A library of version 4 gets the statistics' loan indexes and loses the plain LoanDate one
-    // they replace; its loans stay.
+    // they replace, and the indexes of the day a title or reader was added; its loans stay.
     void loanIndexesUpgrade() {
         TestDatabase db;
         addReader(1, "R1", "甲");
@@ -77,13 +77,16 @@ private slots:
             {DBParam("D", QDate(2026, 3, 5))});
         gDatabase->ExecuteSql("drop index ix_loans_date_items");
         gDatabase->ExecuteSql("drop index ix_loans_reader_date");
+        for (const char* ix : {"ix_books_getdate", "ix_journals_getdate", "ix_readers_adddate"})
+            gDatabase->ExecuteSql(QStringLiteral("drop index %1").arg(ix));
         gDatabase->ExecuteSql("create index ix_loans_loandate on loans(LoanDate)");
         gDatabase->ExecuteSql("update schemaversion set Version=4");
         TSchema::Prepare(*gDatabase);
         QCOMPARE(TSchema::StoredVersion(*gDatabase), TSchema::CurrentVersion());
         QVERIFY_THROWS_EXCEPTION(TDbError, gDatabase->ExecuteSql("drop index ix_loans_loandate"));
-        gDatabase->ExecuteSql("drop index ix_loans_date_items");
-        gDatabase->ExecuteSql("drop index ix_loans_reader_date");
+        for (const char* ix : {"ix_loans_date_items", "ix_loans_reader_date", "ix_books_getdate",
+                               "ix_journals_getdate", "ix_readers_adddate"})
+            gDatabase->ExecuteSql(QStringLiteral("drop index %1").arg(ix));
         QCOMPARE(count("select count(*) from loans where ReaderId=1"), 1);
     }
 
