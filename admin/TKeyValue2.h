@@ -21,7 +21,8 @@ public:
         kJourFineRate = 1,
         kFeedbackPrompt = 0,
         kDailyTipPrompt = 1,
-        kLendChecks = 2
+        kLendChecks = 2,
+        kOpacRenew = 3
     };
 
     explicit TKeyValue2(QObject* owner = nullptr);
@@ -48,6 +49,9 @@ public:
     // The loan desk warns before lending to a lost or suspended reader, one at the kind's limit or
     // one holding overdue items (off until switched on in the settings window).
     bool LendChecks() { return GetBool(kLendChecks); }
+    // Readers may renew their own loans in the web catalogue (off until switched on in the
+    // settings window).
+    bool OpacRenew() { return GetBool(kOpacRenew); }
 
 private:
     bool locate(int number);

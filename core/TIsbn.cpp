@@ -140,4 +140,9 @@ QString IssnWarning(const QString& text) {
     return warning(CheckIssn(text), "ISSN");
 }
 
+bool LooksLikeNumber(const QString& text) {
+    const auto shaped = [](TCheck c) { return c == TCheck::Valid || c == TCheck::BadCheckDigit; };
+    return shaped(CheckIsbn(text)) || shaped(CheckIssn(text));
+}
+
 }  // namespace isbn

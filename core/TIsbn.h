@@ -49,4 +49,8 @@ QString FormatIssn(const QString& text);
 QString IsbnWarning(const QString& text);
 QString IssnWarning(const QString& text);
 
+// Ten or thirteen digits (an ISBN) or eight (an ISSN), however hyphenated or spaced, the check
+// digit right or not: a typed keyword that is meant as a number.
+bool LooksLikeNumber(const QString& text);
+
 }  // namespace isbn

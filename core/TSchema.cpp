@@ -59,7 +59,7 @@ std::vector<TTableDef> buildTables() {
         {"readers",
          {I("Id"), T("Code"), T("Name"), T("Ping"), T("Sex"), I("KindId"), T("Tel"), T("Dept"), D("Adddate"),
           T("Address"), T("IDCode"), T("Notes"), I("StateId", "1"), I("Loaning", "0"), I("Loanall", "0"),
-          I("Loanover", "0"), F("Deposit", "0")},
+          I("Loanover", "0"), F("Deposit", "0"), T("Pin", 0)},
          "Id"},
         {"readerskind",
          {I("Id"), T("Name", 30), I("BookTop", "1"), I("BookDays", "15"), I("BookRelet", "15"),
@@ -238,6 +238,21 @@ void rekeyGrams(TDatabase& db) {
     }
 }
 
+// Adds the declared columns a table of an older database lacks (each kept null in the rows there).
+void addMissingColumns(TDatabase& db, const QString& table) {
+    TEngine& e = *db.Engine();
+    TDataSet have;
+    db.Fetch(QStringLiteral("select * from %1 where 1=0").arg(e.QuoteName(table)), {}, have, false);
+    for (const TTableDef& t : TSchema::Tables()) {
+        if (t.name != table) continue;
+        for (const TColumnDef& c : t.columns)
+            if (!have.FindField(c.name))
+                db.ExecuteSql(
+                    QStringLiteral("alter table %1 add column %2 %3")
+                        .arg(e.QuoteName(table), e.QuoteName(c.name), e.ColumnType(c.kind, c.size)));
+    }
+}
+
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {1, createAll},
@@ -260,6 +275,9 @@ const std::vector<Step>& steps() {
          }},
         // The titles and readers by the day they were added.
         {6, createAll},
+        // The readers' PINs of the web catalogue's sign-in, salted hashes as the operators'
+        // passwords; a reader without one cannot sign in.
+        {7, [](TDatabase& db) { addMissingColumns(db, QStringLiteral("readers")); }},
     };
     return s;
 }

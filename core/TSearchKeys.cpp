@@ -1,5 +1,6 @@
 #include "core/TSearchKeys.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -187,14 +188,37 @@ void RebuildAll(TDatabase& db) {
 }
 
 QString NumberCondition(const TSearchKeyDef& def, const QString& typed) {
+    // One statement text: the bound form with each placeholder replaced by its quoted value, in
+    // one pass over the template, so that no value is ever read as a placeholder.
+    TDBParameters values;
+    const QString bound = NumberCondition(def, typed, QStringLiteral("n"), &values);
+    QString sql;
+    qsizetype at = 0;
+    static const QRegularExpression placeholder(QStringLiteral(":n\\d+"));
+    for (auto it = placeholder.globalMatch(bound); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sql += QStringView(bound).mid(at, m.capturedStart() - at);
+        for (const TDBParameter& v : values)
+            if (u':' + v.Name == m.captured()) sql += SqlQuote(v.Value.toString());
+        at = m.capturedEnd();
+    }
+    return sql + bound.mid(at);
+}
+
+QString NumberCondition(const TSearchKeyDef& def, const QString& typed, const QString& prefix,
+                        TDBParameters* values) {
     QStringList forms;
-    for (const QString& f : def.NumberForms(typed))
-        forms << SqlQuote(f);
+    const QStringList typedForms = def.NumberForms(typed);
+    for (qsizetype i = 0; i < typedForms.size(); ++i) {
+        const QString name = prefix + QString::number(i + 1);
+        forms << u':' + name;
+        values->push_back(DBParam(name, typedForms[i]));
+    }
+    values->push_back(DBParam(prefix + u'0', def.NumberKey(typed)));
     return QStringLiteral(
-               "b.Id in (select k.Id from %1 k where k.Number=%2 union select x.Id from %3 x where x.%4 in "
+               "b.Id in (select k.Id from %1 k where k.Number=:%2 union select x.Id from %3 x where x.%4 in "
                "(%5))")
-        .arg(def.NumberTable, SqlQuote(def.NumberKey(typed)), def.Table, def.NumberColumn,
-             forms.join(QStringLiteral(", ")));
+        .arg(def.NumberTable, prefix + u'0', def.Table, def.NumberColumn, forms.join(QStringLiteral(", ")));
 }
 
 QString KeywordCondition(const TSearchKeyDef& def, const QString& keyword) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "core/TDBParameter.h"
+
 class TDatabase;
 
 // Keys kept beside the book and journal rows so that searches need no scan of the titles:
@@ -53,6 +55,10 @@ void RebuildAll(TDatabase& db);
 // in any of its forms: through the stored keys, and by the stored text itself for rows written
 // without keys.
 QString NumberCondition(const TSearchKeyDef& def, const QString& typed);
+// The same condition with the number's forms bound to placeholders named after prefix (":<prefix>0",
+// ...), appended to values: for statements that take no typed text into their SQL.
+QString NumberCondition(const TSearchKeyDef& def, const QString& typed, const QString& prefix,
+                        TDBParameters* values);
 // The condition (on "b.Id") that keeps the titles holding every character pair of the keyword
 // (letter case ignored), or empty for a keyword of fewer than two characters or with a digit
 // (digit pairs are in nearly every title: the scan is faster). A superset of the

@@ -20,6 +20,16 @@ QString SqlLikeEscape(const QString& text) {
     return s;
 }
 
+QString LikeContainsPattern(const QString& text) {
+    QString s(u'%');
+    s.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') s += u'\\';
+        s += c;
+    }
+    return s + u'%';
+}
+
 QString SqlQuote(const QString& text) {
     return u'\'' + SqlEscape(text) + u'\'';
 }

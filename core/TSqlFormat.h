@@ -13,6 +13,9 @@ QString SqlEscape(const QString& text);
 // A typed text put inside a "like '%...%' escape '\'" pattern: it matches literally, its '%', '_'
 // and '\' escaped with a backslash and its apostrophes doubled.
 QString SqlLikeEscape(const QString& text);
+// The bound value of "like :P escape '\\'" that finds the text anywhere in a column, literally:
+// '%', '_' and '\\' escaped with a backslash, '%' on both sides (nothing doubled: it is bound).
+QString LikeContainsPattern(const QString& text);
 // The text as an SQL literal: 'text' with apostrophes doubled.
 QString SqlQuote(const QString& text);
 // Fixed-point with two decimals and "." as decimal point (the %f of the criteria formats).

@@ -6,18 +6,6 @@
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
 
-namespace {
-
-// Ten or thirteen digits (an ISBN) or eight (an ISSN), however hyphenated or spaced.
-bool looksLikeNumber(const QString& text) {
-    const auto shaped = [](isbn::TCheck c) {
-        return c == isbn::TCheck::Valid || c == isbn::TCheck::BadCheckDigit;
-    };
-    return shaped(isbn::CheckIsbn(text)) || shaped(isbn::CheckIssn(text));
-}
-
-}  // namespace
-
 THoldingWhere::THoldingWhere(const std::vector<THoldingCriterionField>& fields,
                              std::vector<THoldingCriterion> criteria, const TSearchKeyDef& keys,
                              QObject* owner)
@@ -64,7 +52,8 @@ QString THoldingWhere::Condition() const {
                 QStringList args(int(format.count(QStringLiteral("%s"))) - 1, SqlLikeEscape(text));
                 // A keyword that is an ISBN or ISSN in any form (hyphens, blanks, 10 or 13 digits)
                 // also finds the title through its number, however the number was stored.
-                if (c.Kind == TCriterionKind::Keyword && looksLikeNumber(text) && format.endsWith(u')')) {
+                if (c.Kind == TCriterionKind::Keyword && isbn::LooksLikeNumber(text) &&
+                    format.endsWith(u')')) {
                     args << searchkeys::NumberCondition(keys_, text);
                     w.Raw(format.chopped(1) + QStringLiteral(" or %s)"), args);
                 } else {

@@ -14,6 +14,7 @@
 #include "holdings/TDialogRows.h"
 #include "holdings/TPicapFrm.h"
 #include "holdings/TPinyin.h"
+#include "holdings/TReaderPinFrm.h"
 #include "holdings/TReadersPhotoSet.h"
 #include "holdings/TzxPhoto.h"
 #include "holdings/TzxRecordComboBox.h"
@@ -86,6 +87,11 @@ TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave sa
     loaning_ = readOnly(QStringLiteral("本次借书"), "edtLoaning", etInteger);
     loanall_ = readOnly(QStringLiteral("累计借书"), "edtLoanall", etInteger);
     loanover_ = readOnly(QStringLiteral("超期次数"), "edtLoanover", etInteger);
+    // The PIN of the web catalogue's sign-in, stored at once for a reader already saved.
+    pinBtn_ = new QPushButton(QStringLiteral("设置密码..."), this);
+    pinBtn_->setObjectName(QStringLiteral("btnSetPin"));
+    pinBtn_->setAutoDefault(false);
+    right->addRow(QString(), pinBtn_);
 
     // The photo panel: the stored photo, replaced from a file or the camera, or cleared; stored with
     // the reader on "确定" when it changed.
@@ -153,6 +159,9 @@ TReaderEditFrm::TReaderEditFrm(const RReader& r, holdingseditors::TReaderSave sa
     connect(ping_, &QLineEdit::textEdited, this,
             [this](const QString& text) { pingTyped_ = !text.isEmpty(); });
     GuardedConnect(kindBtn_, &QPushButton::clicked, this, [this](bool) { kind_->PickKind(); });
+    GuardedConnect(pinBtn_, &QPushButton::clicked, this, [this](bool) {
+        TReaderPinFrm::SetPin(id_, QStringLiteral("%1 %2").arg(code_->text(), name_->text()), this);
+    });
     GuardedConnect(deptBtn_, &QPushButton::clicked, this,
                    [this](bool) { dept_->EditPickList(TPickListSet::kDepartments); });
     code_->setFocus();

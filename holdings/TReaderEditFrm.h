@@ -31,6 +31,7 @@ public:
     TzxRecordComboBox* DeptBox() const { return dept_; }
     QPushButton* KindButton() const { return kindBtn_; }
     QPushButton* DeptButton() const { return deptBtn_; }
+    QPushButton* PinButton() const { return pinBtn_; }
 
     TzxPhoto* PhotoBox() const { return photo_; }
     // The photo commands: a picture file (false, with a warning, when it cannot be used; the photo
@@ -56,6 +57,7 @@ private:
     QPushButton* kindBtn_;
     TzxRecordComboBox* dept_;
     QPushButton* deptBtn_;
+    QPushButton* pinBtn_;
     TzxEdit* tel_;
     TzxEdit* address_;
     TzxEdit* idCode_;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "admin/TPasswordHash.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
@@ -179,6 +180,33 @@ bool TReaderSet::Remove(int id, TDatabase& db) {
     TReadersPhotoSet::DeletePhoto(db, id);
     if (transaction) transaction->Commit();
     return removed;
+}
+
+bool TReaderSet::SetPin(int id, const QString& pin, TDatabase& db) {
+    const QVariant stored = pin.isEmpty() ? QVariant() : QVariant(TPasswordHash::Hash(pin));
+    return db.ExecuteSql(QStringLiteral("update readers set Pin=:Pin where Id=:Id"),
+                         {DBParam(QStringLiteral("Pin"), stored), DBParam(QStringLiteral("Id"), id)}) == 1;
+}
+
+bool TReaderSet::HasPin(int id, TDatabase& db) {
+    return TPasswordHash::IsHash(
+        db.Value(QStringLiteral("select Pin from readers where Id=:Id"), {DBParam(QStringLiteral("Id"), id)})
+            .toString());
+}
+
+int TReaderSet::CheckPin(const QString& code, const QString& pin, TDatabase& db) {
+    TDataSet row;
+    if (!code.isEmpty())
+        db.Fetch(QStringLiteral("select Id, Pin from readers where Code=:Code"),
+                 {DBParam(QStringLiteral("Code"), code)}, row, false);
+    // Only a stored hash can match (never a text kept in clear), and an unknown code costs the same
+    // hashing as a known one, so the answer's time does not tell which codes exist.
+    static const QString unknown = TPasswordHash::Hash(QStringLiteral("-"));
+    const bool one = row.RecordCount() == 1;
+    const QString stored = one ? row.Field(1)->AsString() : QString();
+    const bool hashed = TPasswordHash::IsHash(stored);
+    const bool match = TPasswordHash::Verify(hashed ? stored : unknown, pin);
+    return one && hashed && match && !pin.isEmpty() ? row.Field(0)->AsInteger() : 0;
 }
 
 bool TReaderSet::ChangeState(int id, int op, QString* message, TDatabase& db) {

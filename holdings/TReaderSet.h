@@ -51,6 +51,14 @@ public:
     static bool NoteLoan(int id, TDatabase& db = defaultDb());
     static bool NoteReturn(int id, bool late, TDatabase& db = defaultDb());
     static bool NoteWriteoff(int id, bool apply, TDatabase& db = defaultDb());
+    // The PIN with which the reader signs in to the web catalogue, stored salted and hashed as the
+    // operators' passwords are; an empty PIN removes it, and the reader can no longer sign in.
+    // True when the reader's row changed.
+    static bool SetPin(int id, const QString& pin, TDatabase& db = defaultDb());
+    static bool HasPin(int id, TDatabase& db = defaultDb());
+    // The Id of the reader whose code is the text (letter case ignored) when the PIN is theirs;
+    // 0 for a wrong PIN, an unknown code and a reader without a PIN.
+    static int CheckPin(const QString& code, const QString& pin, TDatabase& db = defaultDb());
     // The reader's books and journals on loan: not returned and not written off.
     static void CountOpenLoans(int id, int* books, int* journals, TDatabase& db = defaultDb());
 

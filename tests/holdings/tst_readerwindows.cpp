@@ -17,7 +17,9 @@
 #include "holdings/TReaderEditFrm.h"
 #include "holdings/TReaderList.h"
 #include "holdings/TReaderListFrm.h"
+#include "holdings/TReaderPinFrm.h"
 #include "holdings/TReaderSearchFrm.h"
+#include "holdings/TReaderSet.h"
 #include "holdings/TReaderStateEditFrm.h"
 #include "holdings/TReaderWhere.h"
 #include "holdings/TReaderskindEditFrm.h"
@@ -253,10 +255,11 @@ private slots:
         search.StateBox()->SelectCode(2);
         search.DateBox(1)->SetAsDate(QDate(2024, 5, 1));
         click(&search, "确定");
-        QCOMPARE(where.Condition(), QString(" where r.KindId=%1 and r.Name like '%张%' escape '\\' and r.StateId=2 and "
-                                            "r.Deposit>=10.00 and r.Loanover<=3 and r.Adddate<%2")
-                                        .arg(kind)
-                                        .arg(gDatabase->DateLiteral(QDate(2024, 5, 2))));
+        QCOMPARE(where.Condition(),
+                 QString(" where r.KindId=%1 and r.Name like '%张%' escape '\\' and r.StateId=2 and "
+                         "r.Deposit>=10.00 and r.Loanover<=3 and r.Adddate<%2")
+                     .arg(kind)
+                     .arg(gDatabase->DateLiteral(QDate(2024, 5, 2))));
     }
 
     // The reader dialog: initials follow the name until typed; an empty dialog stores an empty
@@ -426,6 +429,40 @@ private slots:
         fines.setCurrentText("abc");
         QVERIFY(fines.NumberValue().isNull());
         QCOMPARE(f.messages.Texts().last(), QString("\r\nabc 不是有效的数字!\t"));
+    }
+
+    // "设置密码..." stores the web catalogue's PIN at once, hashed: PINs that differ or are too short
+    // are refused with the window left open, an empty one removes the PIN, and a reader not saved
+    // yet is asked to be saved first.
+    void readerDialogSetsThePin() {
+        HoldingsFixture f;
+        const int id = addReader("A1", "甲");
+        RReader r;
+        QVERIFY(TReaderSet::FindByCodeOrPing("A1", &r));
+        TReaderEditFrm window(r, [](RReader&) { return true; });
+        testsupport::ModalScript script({[](QDialog* d) {
+            auto* pin = testsupport::As<TReaderPinFrm>(d);
+            for (const auto& [first, again] : {std::pair{"1234", "1235"}, {"12", "12"}, {"2468", "2468"}}) {
+                pin->PinEdit()->setText(first);
+                pin->PinAgainEdit()->setText(again);
+                pin->accept();
+            }
+        }});
+        window.PinButton()->click();
+        QCOMPARE(f.messages.Texts(), QStringList({"\r\n两次输入的密码不一样, 请重新输入.\t",
+                                                  "\r\n密码至少要 4 位.\t", "\r\n读者密码已设置.\t"}));
+        QCOMPARE(TReaderSet::CheckPin("a1", "2468"), id);
+        QCOMPARE(TReaderSet::CheckPin("A1", "1234"), 0);
+
+        testsupport::ModalScript clear({testsupport::Accept()});
+        window.PinButton()->click();
+        QVERIFY(!TReaderSet::HasPin(id));
+        QCOMPARE(TReaderSet::CheckPin("A1", "2468"), 0);
+
+        f.messages.Clear();
+        TReaderEditFrm fresh(RReader::New(), [](RReader&) { return true; });
+        fresh.PinButton()->click();
+        QCOMPARE(f.messages.Texts(), QStringList({"\r\n请先保存读者资料, 再设置密码.\t"}));
     }
 };
 
