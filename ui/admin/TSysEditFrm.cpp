@@ -40,7 +40,10 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     chkLendChecks_ = new QCheckBox(QStringLiteral("借出前检查读者状态、限借数和超期未还"), page);
     chkLendChecks_->setObjectName(QStringLiteral("chkLendChecks"));
     grid->addWidget(chkLendChecks_, 2, 0, 1, 3);
-    grid->setRowStretch(3, 1);
+    chkOpacRenew_ = new QCheckBox(QStringLiteral("允许读者在网上续借 (未超期且未续借过的书刊)"), page);
+    chkOpacRenew_->setObjectName(QStringLiteral("chkOpacRenew"));
+    grid->addWidget(chkOpacRenew_, 3, 0, 1, 3);
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
 
     saveBtn_ = new QPushButton(QStringLiteral("保存"), this);
@@ -59,11 +62,12 @@ TSysEditFrm::TSysEditFrm(QWidget* parent) : TaFrm(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
-    resize(380, 220);
+    resize(420, 240);
 
     edtBookRate_->SetAsDouble(gKeyValue2->GetFloat(TKeyValue2::kBookFineRate));
     edtJourRate_->SetAsDouble(gKeyValue2->GetFloat(TKeyValue2::kJourFineRate));
     chkLendChecks_->setChecked(gKeyValue2->LendChecks());
+    chkOpacRenew_->setChecked(gKeyValue2->OpacRenew());
 }
 
 void TSysEditFrm::Save() {
@@ -87,6 +91,8 @@ void TSysEditFrm::Save() {
                 message += QStringLiteral("\r\n期刊逾期罚款参数保存失败!");
             if (!gKeyValue2->SetBool(TKeyValue2::kLendChecks, chkLendChecks_->isChecked()))
                 message += QStringLiteral("\r\n借出检查参数保存失败!");
+            if (!gKeyValue2->SetBool(TKeyValue2::kOpacRenew, chkOpacRenew_->isChecked()))
+                message += QStringLiteral("\r\n网上续借参数保存失败!");
         } catch (...) {
             // The local rows may mirror a write that is being rolled back: read them again later.
             gKeyValue2->Close();
