@@ -26,3 +26,4 @@ build/bench/bench_money "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TE
 build/bench/bench_loanquery "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
 build/bench/bench_stats "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
 build/bench/bench_import "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"
+build/bench/bench_opac "$SCALE" "build/bench-data/library-$SCALE.db" "$LBSYS_TEST_PG"

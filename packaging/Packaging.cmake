@@ -12,6 +12,10 @@ install(FILES packaging/lbsys.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/appli
 install(FILES ui/resources/icons/book.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME lbsys.svg)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The readers' web catalogue beside the program, with its systemd unit; the package enables no
+# unit, so the service stays off until the administrator enables it.
+install(TARGETS lbsys-opac RUNTIME DESTINATION lib/lbsys)
+install(FILES packaging/lbsys-opac.service DESTINATION lib/systemd/system)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lbsys)
