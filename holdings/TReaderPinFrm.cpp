@@ -57,8 +57,7 @@ bool TReaderPinFrm::CanClose() {
         MessageBox(TMsgKind::Warning, TMsgButtons::Ok, QStringLiteral("\r\n没有找到该读者, 密码没有保存.\t"));
         return false;
     }
-    ShowInfo(pin.isEmpty() ? QStringLiteral("\r\n读者密码已清除.\t")
-                           : QStringLiteral("\r\n读者密码已设置.\t"));
+    ShowInfo(pin.isEmpty() ? QStringLiteral("读者密码已清除.") : QStringLiteral("读者密码已设置."));
     return true;
 }
 

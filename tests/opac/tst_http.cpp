@@ -48,15 +48,17 @@ void HttpTests::healthAndLog() {
     QCOMPARE(b.Get(QStringLiteral("/nowhere")).Status, 404);
     // The line is written once the answer has gone out.
     QTRY_COMPARE(f.Log().size(), 2);
+    // Workers write their lines as they finish, in either order.
     const QStringList log = f.Log();
+    const QString line = log.filter(QStringLiteral("/healthz")).value(0);
     // Time, address, method, path, status, duration.
     QVERIFY2(
         QRegularExpression(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT[\\d:.]+Z 127\\.0\\.0\\.1 GET /healthz 200 [\\d.]+ms$"))
-            .match(log[0])
+            .match(line)
             .hasMatch(),
-        qPrintable(log[0]));
-    QVERIFY(log[1].contains(QStringLiteral(" GET /nowhere 404 ")));
+        qPrintable(line));
+    QCOMPARE(log.filter(QStringLiteral(" GET /nowhere 404 ")).size(), 1);
 }
 
 void HttpTests::securityHeadersOnEveryAnswer() {
