@@ -46,6 +46,16 @@ def visit(port, shots, query, code, pin, width, height, phone):
             except TimeoutException:
                 return False
 
+        def went(fragment):
+            # A click on a link or a form's button returns before the new page has loaded.
+            try:
+                WebDriverWait(d, 10).until(
+                    lambda drv: fragment in drv.current_url
+                    and drv.execute_script("return document.readyState") == "complete")
+                return True
+            except TimeoutException:
+                return False
+
         def shot(step):
             d.save_screenshot(os.path.join(shots, f"{name}-{step}.png"))
             # Nothing wider than the window: no sideways scrolling on a phone.
@@ -58,12 +68,14 @@ def visit(port, shots, query, code, pin, width, height, phone):
         shot("1-home")
         d.find_element(By.ID, "q").send_keys(query)
         d.find_element(By.CSS_SELECTOR, "form.search button").click()
+        check(went("/search?"), "search: no result page")
         results = d.find_elements(By.CSS_SELECTOR, "ol.results li")
         check(results, "search: no results")
         check("在架" in results[0].text, "search: no availability in the first result")
         shot("2-results")
 
         results[0].find_element(By.CSS_SELECTOR, "a.title").click()
+        check(went("/title?"), "title: page not opened")
         check("条码" in d.find_element(By.TAG_NAME, "main").text, "title: no barcode text")
         shot("3-title")
 

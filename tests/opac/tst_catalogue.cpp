@@ -87,7 +87,7 @@ void CatalogueTests::availabilityFollowsTheDesk() {
     // A librarian lends a copy at the desk: the next page shows it out with its due date.
     QString message;
     QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book,
-                                {{QDate::currentDate(), reader, book, QStringLiteral("desk1"),
+                                {{0, QDate::currentDate(), reader, book, QStringLiteral("desk1"),
                                   QDate::currentDate().addDays(30)}},
                                 &message, *gDatabase),
              qPrintable(message));
