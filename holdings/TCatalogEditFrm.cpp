@@ -126,7 +126,7 @@ void TCatalogEditFrm::offerStarterClasses() {
     TCatalogSet::AddStarterClasses();
 }
 
-bool ShowCatalogWindow(const TCatalogEditFrm::TPick& pick, QWidget* owner) {
+bool TCatalogEditFrm::Open(const TPick& pick, QWidget* owner) {
     if (!CheckRight(rtCatalog, false)) return false;
     TCatalogEditFrm frm(pick, owner ? owner : QApplication::activeWindow());
     frm.offerStarterClasses();

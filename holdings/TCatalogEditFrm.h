@@ -43,6 +43,10 @@ public:
     QLabel* ParentLabel() const { return parentText_; }
     void Confirm();
 
+    // Opens the catalogue window modally after checking the catalogue right (1001); with a pick
+    // callback its "选择" hands the chosen node over. On an empty catalogue it first offers the
+    // basic classes. True when it closed with OK (only a pick does).
+    static bool Open(const TPick& pick = {}, QWidget* owner = nullptr);
     // Opens the node dialog modally; true when it closed with OK.
     static bool EditNode(const RCatalog& record, const TSave& save);
 
@@ -59,11 +63,4 @@ private:
     TzxEdit* note_ = nullptr;
     QCheckBox* continuous_ = nullptr;
     QLabel* parentText_ = nullptr;
-
-    friend bool ShowCatalogWindow(const TCatalogEditFrm::TPick& pick, QWidget* owner);
 };
-
-// Opens the catalogue window modally after checking the catalogue right (1001); with a pick
-// callback its "选择" hands the chosen node over. On an empty catalogue it first offers the basic
-// classes. True when it closed with OK (only a pick does).
-bool ShowCatalogWindow(const TCatalogEditFrm::TPick& pick = {}, QWidget* owner = nullptr);

@@ -26,7 +26,7 @@ void InstallHoldingsEditors() {
     holdingseditors::EditPublisher = &TPublisherEditFrm::Edit;
     holdingseditors::EditBook = &THoldingEditFrm::EditBook;
     holdingseditors::EditJournal = &THoldingEditFrm::EditJournal;
-    holdingseditors::ShowCatalogs = [] { ShowCatalogWindow(); };
+    holdingseditors::ShowCatalogs = [] { TCatalogEditFrm::Open(); };
     holdingseditors::ImportReaders = [] {
         TReaderImporter importer;
         return TDataImportFrm::RunImport(importer);
@@ -60,44 +60,67 @@ void InstallHoldingsEditors() {
 
 void RegisterHoldingsActions() {
     InstallHoldingsEditors();
-    TMainAction catalog =
-        MakeAction("CatalogEditAction1", "中图分类", "catalog", TMenu::Data, 10, "维护中图分类目录树");
-    catalog.right = rtCatalog;
-    catalog.busyCursor = true;
-    catalog.stripOrder = 5;
-    catalog.open = [] { ShowCatalogWindow(); };
-    RegisterAction(catalog);
-    TMainAction publishers =
-        MakeAction("PublisherListAction1", "出版社", "publisher", TMenu::Data, 20, "出版社资料的查询与维护");
-    publishers.open = [] { TInfoListFrm::Open(TInfoListFrm::vaPublishers); };
-    RegisterAction(publishers);
-    TMainAction books =
-        MakeAction("BookListAction1", "图书资料", "book", TMenu::Data, 30, "图书编目、查询与维护");
-    books.busyCursor = true;
-    books.open = [] { THoldingListFrm::OpenBooks(); };
-    books.stripOrder = 1;
-    RegisterAction(books);
-    TMainAction journals =
-        MakeAction("JournaListAction1", "期刊资料", "journal", TMenu::Data, 40, "期刊编目、查询与维护");
-    journals.busyCursor = true;
-    journals.open = [] { THoldingListFrm::OpenJournals(); };
-    journals.stripOrder = 2;
-    RegisterAction(journals);
-    TMainAction kinds = MakeAction("ReaderskindListAction1", "读者类别", "readerkind", TMenu::Data, 50,
-                                   "读者类别及其借阅数量、天数和续借天数");
-    kinds.separatorBefore = true;
-    kinds.stripOrder = 4;
-    kinds.open = [] { TInfoListFrm::Open(TInfoListFrm::vaReaderskinds); };
-    RegisterAction(kinds);
-    TMainAction readers =
-        MakeAction("ReaderListAction1", "读者资料", "reader", TMenu::Data, 60, "读者资料的查询与维护");
-    readers.stripOrder = 3;
-    readers.busyCursor = true;
-    readers.open = [] { TReaderListFrm::Open(); };
-    RegisterAction(readers);
-    TMainAction states = MakeAction("ReaderStateEditAction1", "读者状态设置", "readerstate", TMenu::Data, 70,
-                                    "读者挂失、停用和恢复正常");
-    states.desktopOrder = 8;
-    states.open = [] { TReaderStateEditFrm::Open(); };
-    RegisterAction(states);
+    RegisterActions({
+        {.name = "CatalogEditAction1",
+         .caption = "中图分类",
+         .icon = "catalog",
+         .menu = TMenu::Data,
+         .order = 10,
+         .open = [] { TCatalogEditFrm::Open(); },
+         .hint = "维护中图分类目录树",
+         .right = rtCatalog,
+         .busyCursor = true,
+         .stripOrder = 5},
+        {.name = "PublisherListAction1",
+         .caption = "出版社",
+         .icon = "publisher",
+         .menu = TMenu::Data,
+         .order = 20,
+         .open = [] { TInfoListFrm::Open(TInfoListFrm::vaPublishers); },
+         .hint = "出版社资料的查询与维护"},
+        {.name = "BookListAction1",
+         .caption = "图书资料",
+         .icon = "book",
+         .menu = TMenu::Data,
+         .order = 30,
+         .open = [] { THoldingListFrm::OpenBooks(); },
+         .hint = "图书编目、查询与维护",
+         .busyCursor = true,
+         .stripOrder = 1},
+        {.name = "JournaListAction1",
+         .caption = "期刊资料",
+         .icon = "journal",
+         .menu = TMenu::Data,
+         .order = 40,
+         .open = [] { THoldingListFrm::OpenJournals(); },
+         .hint = "期刊编目、查询与维护",
+         .busyCursor = true,
+         .stripOrder = 2},
+        {.name = "ReaderskindListAction1",
+         .caption = "读者类别",
+         .icon = "readerkind",
+         .menu = TMenu::Data,
+         .order = 50,
+         .open = [] { TInfoListFrm::Open(TInfoListFrm::vaReaderskinds); },
+         .hint = "读者类别及其借阅数量、天数和续借天数",
+         .separatorBefore = true,
+         .stripOrder = 4},
+        {.name = "ReaderListAction1",
+         .caption = "读者资料",
+         .icon = "reader",
+         .menu = TMenu::Data,
+         .order = 60,
+         .open = [] { TReaderListFrm::Open(); },
+         .hint = "读者资料的查询与维护",
+         .busyCursor = true,
+         .stripOrder = 3},
+        {.name = "ReaderStateEditAction1",
+         .caption = "读者状态设置",
+         .icon = "readerstate",
+         .menu = TMenu::Data,
+         .order = 70,
+         .open = [] { TReaderStateEditFrm::Open(); },
+         .hint = "读者挂失、停用和恢复正常",
+         .desktopOrder = 8},
+    });
 }

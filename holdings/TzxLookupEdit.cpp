@@ -65,7 +65,7 @@ RCatalog TzxLookupEdit::GetCatalog() const {
 }
 
 bool TzxLookupEdit::PickCatalog() {
-    return ShowCatalogWindow([this](const RCatalog& r) { return ShowCatalog(r); }, window());
+    return TCatalogEditFrm::Open([this](const RCatalog& r) { return ShowCatalog(r); }, window());
 }
 
 bool TzxLookupEdit::LookupCatalog() {

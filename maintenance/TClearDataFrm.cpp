@@ -119,7 +119,7 @@ void RestartProgram() {
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
 }
 
-void ShowDataClearing() {
+void TClearDataFrm::Open() {
     CheckRight(rtClearData);
     TClearDataFrm frm;
     frm.exec();

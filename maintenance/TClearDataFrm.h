@@ -12,6 +12,8 @@ class TClearDataFrm : public TADlgFrm {
     Q_OBJECT
 public:
     explicit TClearDataFrm(QWidget* parent = nullptr);
+    // The opener of "初始化数据...": right 100, the window, and after a clearing the restart.
+    static void Open();
     QRadioButton* RadioButton1() const { return radioButton1_; }
     QRadioButton* RadioButton2() const { return radioButton2_; }
     // True once the data were cleared.
@@ -26,8 +28,6 @@ private:
     bool cleared_ = false;
 };
 
-// The opener of "初始化数据...": right 100, the window, and after a clearing the restart.
-void ShowDataClearing();
 // What the restart does: close the main window (its shut-down runs) and start the program again.
 // Tests replace it.
 void SetRestartHandler(std::function<void()> restart);

@@ -114,7 +114,7 @@ bool TFeedbackFrm::CanClose() {
     return true;
 }
 
-void ShowFeedback() {
+void TFeedbackFrm::Open() {
     TFeedbackFrm frm;
     frm.exec();
 }

@@ -12,6 +12,8 @@ class TFeedbackFrm : public TADlgFrm {
     Q_OBJECT
 public:
     explicit TFeedbackFrm(QWidget* parent = nullptr);
+    // The help menu's "在线反馈" and the shut-down hook's form.
+    static void Open();
 
     TFeedback Feedback() const;
     QPlainTextEdit* Remarks() const { return memRemarks_; }
@@ -34,6 +36,3 @@ private:
     TzxEdit* edtUrl_;
     QCheckBox* chkShow_;
 };
-
-// The help menu's "在线反馈" and the shut-down hook's form.
-void ShowFeedback();

@@ -201,7 +201,7 @@ void TFrmBackup::Restore() {
     ShowInfo(done);
 }
 
-void ShowBackupSettings() {
+void TFrmBackup::Open() {
     CheckRight(rtBackup);
     TFrmBackup frm;
     frm.SetSettings(TBackup::Load(*gDatabase));

@@ -14,6 +14,8 @@ class TFrmBackup : public TADlgFrm {
     Q_OBJECT
 public:
     explicit TFrmBackup(QWidget* parent = nullptr);
+    // The opener of "备份与恢复": right 10005, then the window; OK stores plan and folder.
+    static void Open();
 
     void SetSettings(const TBackup::TSettings& settings);
     TBackup::TSettings Settings() const;
@@ -35,8 +37,6 @@ private:
     QSpinBox* spnKeep_;
 };
 
-// The opener of "备份与恢复": right 10005, then the window; OK stores plan and folder.
-void ShowBackupSettings();
 // The automatic backup of the plan, run as the program closes; a failure is shown and the exit
 // goes on.
 void RunAutoBackup();

@@ -52,37 +52,58 @@ std::vector<TMenuEntry> operatorTools() {
 }  // namespace
 
 void RegisterMaintenanceActions() {
-    TMainAction clear = MakeAction("ClearDataAction1", "初始化数据...", "cleardata", TMenu::File, 40);
-    clear.right = rtClearData;
-    clear.separatorBefore = true;
-    clear.open = ShowDataClearing;
-    RegisterAction(clear);
-    TMainAction backup = MakeAction("BackupAction1", "备份与恢复", "backup", TMenu::File, 50);
-    backup.right = rtBackup;
-    backup.open = ShowBackupSettings;
-    RegisterAction(backup);
-    TMainAction migrate = MakeAction("MigrateAction1", "迁移到服务器...", "backup", TMenu::File, 55);
-    migrate.right = rtBackup;
-    migrate.open = ShowMigration;
-    RegisterAction(migrate);
-
-    TMainAction tools = MakeAction("ToolsSetupAction1", "设置...", "toolsettings", TMenu::Tools, 30);
-    tools.right = rtToolsMenu;
-    tools.separatorBefore = true;
-    tools.open = ShowToolsSettings;
-    RegisterAction(tools);
+    RegisterActions({
+        {.name = "ClearDataAction1",
+         .caption = "初始化数据...",
+         .icon = "cleardata",
+         .menu = TMenu::File,
+         .order = 40,
+         .open = [] { TClearDataFrm::Open(); },
+         .right = rtClearData,
+         .separatorBefore = true},
+        {.name = "BackupAction1",
+         .caption = "备份与恢复",
+         .icon = "backup",
+         .menu = TMenu::File,
+         .order = 50,
+         .open = [] { TFrmBackup::Open(); },
+         .right = rtBackup},
+        {.name = "MigrateAction1",
+         .caption = "迁移到服务器...",
+         .icon = "backup",
+         .menu = TMenu::File,
+         .order = 55,
+         .open = [] { TMigrateFrm::Open(); },
+         .right = rtBackup},
+        {.name = "ToolsSetupAction1",
+         .caption = "设置...",
+         .icon = "toolsettings",
+         .menu = TMenu::Tools,
+         .order = 30,
+         .open = [] { TToolsFrm::Open(); },
+         .right = rtToolsMenu,
+         .separatorBefore = true},
+        {.name = "TipsAction1",
+         .caption = "每日一贴",
+         .icon = "tips",
+         .menu = TMenu::Help,
+         .order = 30,
+         .open = [] { TTipsFrm::Open(); }},
+        {.name = "FeedbackAction1",
+         .caption = "在线反馈",
+         .icon = "feedback",
+         .menu = TMenu::Help,
+         .order = 70,
+         .open = [] { TFeedbackFrm::Open(); }},
+        {.name = "AboutAction1",
+         .caption = "关于...",
+         .icon = "about",
+         .menu = TMenu::Help,
+         .order = 80,
+         .open = [] { TaboutFrm::Open(); },
+         .separatorBefore = true},
+    });
     SetToolsMenuEntries(operatorTools);
-
-    TMainAction tips = MakeAction("TipsAction1", "每日一贴", "tips", TMenu::Help, 30);
-    tips.open = ShowTips;
-    RegisterAction(tips);
-    TMainAction feedback = MakeAction("FeedbackAction1", "在线反馈", "feedback", TMenu::Help, 70);
-    feedback.open = ShowFeedback;
-    RegisterAction(feedback);
-    TMainAction about = MakeAction("AboutAction1", "关于...", "about", TMenu::Help, 80);
-    about.separatorBefore = true;
-    about.open = ShowAbout;
-    RegisterAction(about);
 }
 
 int RunMaintenanceCommand(const QStringList& arguments) {

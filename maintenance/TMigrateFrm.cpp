@@ -115,7 +115,7 @@ bool TMigrateFrm::CanClose() {
     return true;
 }
 
-void ShowMigration() {
+void TMigrateFrm::Open() {
     CheckRight(rtBackup);
     if (gDatabase->IsSqlServer()) {
         ShowInfo(QStringLiteral("当前连接的已经是服务器数据库, 无需迁移."));

@@ -14,6 +14,9 @@ class TMigrateFrm : public TADlgFrm {
     Q_OBJECT
 public:
     explicit TMigrateFrm(TDatabase& source, QWidget* parent = nullptr);
+    // The main menu's "迁移到服务器...": right 10005, then the window for the open database. After a
+    // move the program connects to the server at once and closes every window but the main one.
+    static void Open();
     QString ConnectionString() const;
     void SetServer(const QString& host, int port, const QString& database, const QString& user,
                    const QString& password);
@@ -42,9 +45,6 @@ struct TMigrationTarget {
     QString password;
 };
 
-// The main menu's "迁移到服务器...": right 10005, then the window for the open database. After a
-// move the program connects to the server at once and closes every window but the main one.
-void ShowMigration();
 // The connection window's "迁移到服务器...": the file database of the connection string (which
 // must exist and hold this system's tables) is moved to the server. True when it was moved and
 // cfg.ini now names the server.

@@ -68,7 +68,7 @@ void TTipsFrm::PreviousTip() {
     show(tips_.Previous());
 }
 
-void ShowTips() {
+void TTipsFrm::Open() {
     TTipsFrm frm;
     frm.exec();
 }

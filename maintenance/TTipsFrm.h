@@ -11,6 +11,8 @@ class TTipsFrm : public TAInfoDlgFrm {
     Q_OBJECT
 public:
     explicit TTipsFrm(QWidget* parent = nullptr);
+    // The help menu's "每日一贴" and the start-up hook's tip.
+    static void Open();
     QString TipText() const;
     QCheckBox* ShowAtStart() const { return chkShow_; }
     void NextTip();
@@ -22,6 +24,3 @@ private:
     QPlainTextEdit* memo_;
     QCheckBox* chkShow_;
 };
-
-// The help menu's "每日一贴" and the start-up hook's tip.
-void ShowTips();

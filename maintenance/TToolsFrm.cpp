@@ -113,7 +113,7 @@ void TToolsFrm::DeleteLink() {
     delete list_->currentItem();
 }
 
-void ShowToolsSettings() {
+void TToolsFrm::Open() {
     CheckRight(rtToolsMenu);
     TToolsFrm frm;
     frm.ConfirmHeld();

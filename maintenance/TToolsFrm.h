@@ -9,6 +9,8 @@ class TToolsFrm : public TAInfoDlgFrm {
     Q_OBJECT
 public:
     explicit TToolsFrm(QWidget* parent = nullptr);
+    // The opener of "设置...": right 10007, then the window.
+    static void Open();
 
     QListWidget* List() const { return list_; }
     // Reads the tools again (each item carries its Id).
@@ -27,6 +29,3 @@ private:
     int selectedId() const;
     QListWidget* list_;
 };
-
-// The opener of "设置...": right 10007, then the window.
-void ShowToolsSettings();

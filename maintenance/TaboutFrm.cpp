@@ -77,7 +77,7 @@ QString TaboutFrm::Value(const QString& caption) const {
     return {};
 }
 
-void ShowAbout() {
+void TaboutFrm::Open() {
     TaboutFrm frm;
     frm.exec();
 }

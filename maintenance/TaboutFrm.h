@@ -9,10 +9,10 @@ class TaboutFrm : public TaFrm {
     Q_OBJECT
 public:
     explicit TaboutFrm(QWidget* parent = nullptr);
+    // The help menu's "关于...".
+    static void Open();
     QString Value(const QString& caption) const;
 
 private:
     QList<QPair<QString, QLabel*>> values_;
 };
-
-void ShowAbout();

@@ -11,39 +11,70 @@
 #include "widgets/TActions.h"
 #include "widgets/THelpFrm.h"
 
-namespace {
-
-void add(const char* name, const char* caption, const char* icon, TMenu menu, int order, bool separatorBefore,
-         std::function<void()> open, int right = 0) {
-    TMainAction a = MakeAction(name, caption, icon, menu, order);
-    a.separatorBefore = separatorBefore;
-    a.right = right;
-    a.open = std::move(open);
-    RegisterAction(a);
-}
-
-}  // namespace
-
 void RegisterAllActions() {
-    add(
-        "CompanyInfoAction1", "公司信息", "company", TMenu::File, 10, false, [] { OpenCompanyInfo(); },
-        rtCompany);
-    // The fine rates decide what every reader is charged: an administrator's matter.
-    add(
-        "SysEditAction1", "选项设置", "settings", TMenu::File, 30, true, [] { OpenSysEdit(); }, rtOperators);
-
-    add("NotepadAction1", "记事本", "notepad", TMenu::Tools, 10, false, [] { StartNotepad(); });
-    add("CalculatorAction1", "计算器", "calculator", TMenu::Tools, 20, false, [] { StartCalculator(); });
-
-    add("HelpAction1", "帮助文件", "help", TMenu::Help, 10, false,
-        [] { ShowHelpTopic(QStringLiteral("main")); });
-    // Has no action.
-    add("FaqAction1", "常见问题", "faq", TMenu::Help, 20, false, [] {});
-    add("ReadmeAction1", "自述文件", "readme", TMenu::Help, 40, true,
-        [] { OpenProgramFile(QStringLiteral("readme.txt")); });
-    add("WhatsnewAction1", "最新功能", "whatsnew", TMenu::Help, 50, false,
-        [] { OpenProgramFile(QStringLiteral("whatsnew.txt")); });
-    add("WebSiteAction1", "澄谷官方网站", "web", TMenu::Help, 60, true, [] { OpenWebSite(); });
+    RegisterActions({
+        {.name = "CompanyInfoAction1",
+         .caption = "公司信息",
+         .icon = "company",
+         .menu = TMenu::File,
+         .order = 10,
+         .open = [] { TCompanyInfoFrm::Open(); },
+         .right = rtCompany},
+        // The fine rates decide what every reader is charged: an administrator's matter.
+        {.name = "SysEditAction1",
+         .caption = "选项设置",
+         .icon = "settings",
+         .menu = TMenu::File,
+         .order = 30,
+         .open = [] { TSysEditFrm::Open(); },
+         .right = rtOperators,
+         .separatorBefore = true},
+        {.name = "NotepadAction1",
+         .caption = "记事本",
+         .icon = "notepad",
+         .menu = TMenu::Tools,
+         .order = 10,
+         .open = [] { StartNotepad(); }},
+        {.name = "CalculatorAction1",
+         .caption = "计算器",
+         .icon = "calculator",
+         .menu = TMenu::Tools,
+         .order = 20,
+         .open = [] { StartCalculator(); }},
+        {.name = "HelpAction1",
+         .caption = "帮助文件",
+         .icon = "help",
+         .menu = TMenu::Help,
+         .order = 10,
+         .open = [] { ShowHelpTopic(QStringLiteral("main")); }},
+        // The entry is there, and does nothing.
+        {.name = "FaqAction1",
+         .caption = "常见问题",
+         .icon = "faq",
+         .menu = TMenu::Help,
+         .order = 20,
+         .open = [] {}},
+        {.name = "ReadmeAction1",
+         .caption = "自述文件",
+         .icon = "readme",
+         .menu = TMenu::Help,
+         .order = 40,
+         .open = [] { OpenProgramFile(QStringLiteral("readme.txt")); },
+         .separatorBefore = true},
+        {.name = "WhatsnewAction1",
+         .caption = "最新功能",
+         .icon = "whatsnew",
+         .menu = TMenu::Help,
+         .order = 50,
+         .open = [] { OpenProgramFile(QStringLiteral("whatsnew.txt")); }},
+        {.name = "WebSiteAction1",
+         .caption = "澄谷官方网站",
+         .icon = "web",
+         .menu = TMenu::Help,
+         .order = 60,
+         .open = [] { OpenWebSite(); },
+         .separatorBefore = true},
+    });
 
     RegisterHoldingsActions();
     RegisterCirculationActions();

@@ -56,19 +56,35 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
     RegisterAllActions();
     // The main window's own entries act on this window.
-    auto own = [this](const char* name, const char* caption, const char* icon, int order, bool separator,
-                      std::function<void()> open, int right = 0) {
-        TMainAction a = MakeAction(name, caption, icon, TMenu::File, order);
-        a.separatorBefore = separator;
-        a.right = right;
-        a.open = std::move(open);
-        RegisterAction(a);
-    };
-    own(
-        "OperatorsAction1", "操作员及权限", "operators", 20, false, [this] { OpenOperators(); }, rtOperators);
-    own("PasswordAction1", "更改密码", "password", 60, true, [this] { ChangePassword(); });
-    own("ReloginAction1", "重新登陆", "relogin", 70, false, [this] { Login(false); });
-    own("ExitAction1", "退出系统", "exit", 80, true, [this] { close(); });
+    RegisterActions({
+        {.name = "OperatorsAction1",
+         .caption = "操作员及权限",
+         .icon = "operators",
+         .menu = TMenu::File,
+         .order = 20,
+         .open = [this] { OpenOperators(); },
+         .right = rtOperators},
+        {.name = "PasswordAction1",
+         .caption = "更改密码",
+         .icon = "password",
+         .menu = TMenu::File,
+         .order = 60,
+         .open = [this] { ChangePassword(); },
+         .separatorBefore = true},
+        {.name = "ReloginAction1",
+         .caption = "重新登陆",
+         .icon = "relogin",
+         .menu = TMenu::File,
+         .order = 70,
+         .open = [this] { Login(false); }},
+        {.name = "ExitAction1",
+         .caption = "退出系统",
+         .icon = "exit",
+         .menu = TMenu::File,
+         .order = 80,
+         .open = [this] { close(); },
+         .separatorBefore = true},
+    });
     for (const TMainAction& a : MainActions()) {
         auto* action = new QAction(QIcon(a.icon), a.caption, this);
         action->setObjectName(a.name);

@@ -83,7 +83,7 @@ bool Tmall::CompanyNeedsFilling() {
 }
 
 void Tmall::OpenCompanyWindow() {
-    OpenCompanyInfo();
+    TCompanyInfoFrm::Open();
 }
 
 bool Tmall::DailyTipPrompt() {
@@ -91,7 +91,7 @@ bool Tmall::DailyTipPrompt() {
 }
 
 void Tmall::ShowDailyTip() {
-    ShowTips();
+    TTipsFrm::Open();
 }
 
 bool Tmall::FeedbackPrompt() {
@@ -99,7 +99,7 @@ bool Tmall::FeedbackPrompt() {
 }
 
 void Tmall::ShowFeedback() {
-    ::ShowFeedback();
+    TFeedbackFrm::Open();
 }
 
 void Tmall::StartupHook() {

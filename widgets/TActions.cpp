@@ -28,36 +28,30 @@ QStringList namesBy(Key key) {
 
 }  // namespace
 
-TMainAction MakeAction(const char* name, const char* caption, const char* icon, TMenu menu, int order,
-                       const char* hint) {
-    TMainAction action;
-    action.name = QLatin1String(name);
-    action.caption = QString::fromUtf8(caption);
-    action.icon = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon));
-    action.hint = QString::fromUtf8(hint);
-    action.menu = menu;
-    action.order = order;
-    return action;
-}
-
-void RegisterAction(TMainAction action) {
-    for (TMainAction& a : table()) {
-        if (a.name == action.name) {
-            a = std::move(action);
-            return;
-        }
+void RegisterActions(const std::vector<TActionEntry>& entries) {
+    for (const TActionEntry& e : entries) {
+        Q_ASSERT_X(e.open, "RegisterActions", qPrintable(QStringLiteral("%1 has no opener").arg(e.name)));
+        TMainAction action;
+        action.name = QLatin1String(e.name);
+        if (*e.formerName) action.formerNames << QLatin1String(e.formerName);
+        action.caption = QString::fromUtf8(e.caption);
+        action.icon = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(e.icon));
+        action.hint = QString::fromUtf8(e.hint);
+        action.menu = e.menu;
+        action.order = e.order;
+        action.separatorBefore = e.separatorBefore;
+        action.right = e.right;
+        action.busyCursor = e.busyCursor;
+        action.desktopOrder = e.desktopOrder;
+        action.stripOrder = e.stripOrder;
+        action.open = e.open;
+        auto same = std::find_if(table().begin(), table().end(),
+                                 [&](const TMainAction& a) { return a.name == action.name; });
+        if (same != table().end())
+            *same = std::move(action);
+        else
+            table().push_back(std::move(action));
     }
-    table().push_back(std::move(action));
-}
-
-bool SetActionOpener(const QString& name, std::function<void()> open) {
-    for (TMainAction& a : table()) {
-        if (a.name == name) {
-            a.open = std::move(open);
-            return true;
-        }
-    }
-    return false;
 }
 
 const std::vector<TMainAction>& MainActions() {

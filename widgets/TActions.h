@@ -27,16 +27,34 @@ struct TMainAction {
     bool busyCursor = false;     // the busy cursor shows while the window is created
     int desktopOrder = 0;        // > 0: a desktop icon, in this order
     int stripOrder = 0;          // > 0: an icon of the bottom strip, in this order
-    std::function<void()> open;  // the window's opener; empty while the window is not available
+    std::function<void()> open;  // the window's opener
 };
 
-// A fresh entry with caption, icon name (":/icons/<icon>.svg"), menu place and hint.
-TMainAction MakeAction(const char* name, const char* caption, const char* icon, TMenu menu, int order,
-                       const char* hint = "");
-// Adds the entry, or replaces the one of the same name (keeping its place in the table).
-void RegisterAction(TMainAction action);
-// Sets the opener of a registered entry (false when no entry has that name).
-bool SetActionOpener(const QString& name, std::function<void()> open);
+// One row of a subsystem's table of entries, given by field name:
+//   {.name = "LoanAction1", .caption = "图书期刊借阅", .icon = "loan", .menu = TMenu::Loan,
+//    .order = 10, .open = [] { TLoanEditFrm::Open(); }, .hint = "为读者借出图书和期刊"}
+// The icon is a name under ":/icons/" (".svg" is added). Every entry names its window's opener:
+// the static Open() of the window's class wherever the entry opens a window.
+struct TActionEntry {
+    const char* name;
+    const char* caption;
+    const char* icon;
+    TMenu menu = TMenu::None;
+    int order = 0;
+    std::function<void()> open;
+    const char* hint = "";
+    int right = 0;
+    bool separatorBefore = false;
+    bool busyCursor = false;
+    int desktopOrder = 0;
+    int stripOrder = 0;
+    const char* formerName = "";  // the entry's name before a renaming ("" when none)
+};
+
+// Adds a subsystem's entries, each replacing a registered one of the same name (keeping its
+// place in the table). An entry without an opener is a programming error: a debug build stops at
+// start-up naming it; a release build keeps the entry, which says the function is not available.
+void RegisterActions(const std::vector<TActionEntry>& entries);
 
 // Every entry, in the order registered.
 const std::vector<TMainAction>& MainActions();

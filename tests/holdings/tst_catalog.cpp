@@ -358,7 +358,7 @@ private slots:
         HoldingsFixture f;
         f.op.LoginId = "clerk";
         f.op.Rights = ",10002,";
-        QVERIFY(!ShowCatalogWindow());
+        QVERIFY(!TCatalogEditFrm::Open());
         QCOMPARE(f.messages.Texts(),
                  QStringList{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(1001).\t"});
 
@@ -370,7 +370,7 @@ private slots:
             shownNodes = testsupport::As<TCatalogEditFrm>(d)->Tree()->Root()->childCount();
             d->reject();
         }});
-        QVERIFY(!ShowCatalogWindow());
+        QVERIFY(!TCatalogEditFrm::Open());
         QCOMPARE(shownNodes, 0);
         QCOMPARE(f.messages.boxes.size(), 1);
         QCOMPARE(f.messages.boxes[0].kind, TMsgKind::Question);
@@ -379,11 +379,11 @@ private slots:
             shownNodes = testsupport::As<TCatalogEditFrm>(d)->Tree()->Root()->childCount();
             d->reject();
         }});
-        QVERIFY(!ShowCatalogWindow());
+        QVERIFY(!TCatalogEditFrm::Open());
         QCOMPARE(shownNodes, 22);
         QCOMPARE(f.messages.boxes.size(), 2);
         ModalScript again({testsupport::Reject()});
-        ShowCatalogWindow();
+        TCatalogEditFrm::Open();
         QCOMPARE(f.messages.boxes.size(), 2);
         QCOMPARE(count(), 22);
     }

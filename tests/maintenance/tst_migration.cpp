@@ -156,7 +156,7 @@ private slots:
                 frm->SetServer(p.dataSource, p.port, p.database, p.user, p.password);
                 frm->OkBtn()->click();
             }};
-            ShowMigration();
+            TMigrateFrm::Open();
             QVERIFY2(boxes.Texts().size() == 1 && boxes.Texts()[0].contains(QStringLiteral("迁移完成")),
                      qPrintable(boxes.Texts().join(u'|')));
         }

@@ -189,7 +189,7 @@ private slots:
         g.op.LoginId = QStringLiteral("clerk");
         g.op.Rights = TOperator::RightsText({10002});
         {
-            QVERIFY_THROWS_EXCEPTION(TAbort, OpenCompanyInfo());
+            QVERIFY_THROWS_EXCEPTION(TAbort, TCompanyInfoFrm::Open());
             QCOMPARE(
                 boxes.Texts(),
                 QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10000).\t")});

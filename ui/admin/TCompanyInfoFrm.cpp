@@ -105,11 +105,11 @@ bool EditCompany(bool readOnly) {
     return false;
 }
 
-void OpenCompanyInfo() {
+void TCompanyInfoFrm::Open() {
     CheckRight(rtCompany);
     EditCompany(false);
 }
 
 void OfferCompanyInfo() {
-    if (HasRight(rtCompany) && !gCompany->IsFilled()) OpenCompanyInfo();
+    if (HasRight(rtCompany) && !gCompany->IsFilled()) TCompanyInfoFrm::Open();
 }

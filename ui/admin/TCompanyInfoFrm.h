@@ -17,6 +17,9 @@ class TCompanyInfoFrm : public TADlgFrm {
     Q_PROPERTY(QString Profile READ Profile WRITE SetProfile)
 public:
     explicit TCompanyInfoFrm(QWidget* parent = nullptr);
+    // The opener of "公司信息": right 10000 (a refusal ends it silently after the message), then
+    // EditCompany(false).
+    static void Open();
 
     QString CompanyName() const;
     QString Lawman() const;
@@ -47,9 +50,6 @@ private:
 // message, reloads the stored details and shows the window again with the fields as typed.
 // True when the details were stored.
 bool EditCompany(bool readOnly);
-// The opener of "公司信息": right 10000 (a refusal ends it silently after the message), then
-// EditCompany(false).
-void OpenCompanyInfo();
 // The start-up step: offers the window to an operator with right 10000 while the company name
 // is not filled in.
 void OfferCompanyInfo();

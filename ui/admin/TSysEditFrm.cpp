@@ -111,7 +111,7 @@ void TSysEditFrm::Save() {
     ShowInfo(QStringLiteral("保存操作成功!"));
 }
 
-void OpenSysEdit() {
+void TSysEditFrm::Open() {
     TSysEditFrm frm;
     frm.exec();
 }

@@ -12,6 +12,8 @@ class TSysEditFrm : public TaFrm {
     Q_OBJECT
 public:
     explicit TSysEditFrm(QWidget* parent = nullptr);
+    // The opener of "选项设置" (no right needed): the window, modal.
+    static void Open();
 
     TzxEdit* edtBookRate() const { return edtBookRate_; }
     TzxEdit* edtJourRate() const { return edtJourRate_; }
@@ -30,6 +32,3 @@ private:
     QCheckBox* chkOpacRenew_;
     QPushButton* saveBtn_;
 };
-
-// The opener of "选项设置" (no right needed): the window, modal.
-void OpenSysEdit();
