@@ -1,8 +1,5 @@
 #include "circulation/TDeskSave.h"
 
-#include <QRandomGenerator>
-#include <QThread>
-
 #include "circulation/RFine.h"
 #include "circulation/TFineQuery.h"
 #include "core/TDataSet.h"
@@ -27,34 +24,24 @@ QString word(TItemKind kind) {
 const char* const kOpenLoan =
     " and ReturnDate is null and not exists (select 1 from writeoffs w where w.LoanId=loans.Id)";
 
-constexpr int kAttempts = 8;
-
 }  // namespace
 
 bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(QString*)>& body) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            TTransaction transaction(db);
-            QString text;
-            if (!body(&text)) {
-                *message = text;
-                return false;
-            }
-            transaction.Commit();
+    try {
+        QString text;
+        if (RunTransaction(db, [&] {
+                text.clear();
+                return body(&text);
+            }))
             return true;
-        } catch (const TDbError& e) {
-            if (e.kind() == TDbError::Kind::DuplicateKey && attempt < kAttempts) {
-                // Desks that collided once tend to collide again when they retry in step: each
-                // waits a short random while, longer after every collision.
-                QThread::msleep(QRandomGenerator::global()->bounded(2, 12) * attempt);
-                continue;
-            }
-            *message = e.message();
-            return false;
-        } catch (const std::exception& e) {
-            *message = QString::fromUtf8(e.what());
-            return false;
-        }
+        *message = text;
+        return false;
+    } catch (const TDbError& e) {
+        *message = e.message();
+        return false;
+    } catch (const std::exception& e) {
+        *message = QString::fromUtf8(e.what());
+        return false;
     }
 }
 

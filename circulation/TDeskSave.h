@@ -15,10 +15,9 @@ namespace desk {
 
 enum class TItemKind { Book, Journal };
 
-// Runs one save in a transaction of its own: commits when the body returns true and rolls back
-// otherwise. A key that another desk took at the same moment (a duplicate max+1 key) starts the
-// body again in a new transaction, a few times, before the error is reported. Any failing
-// statement rolls back and its text becomes the message.
+// Runs one save through RunTransaction (a new key another desk took at the same moment starts it
+// again); a body that returns false leaves its message, and any failing statement rolls back and
+// its text becomes the message.
 bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(QString*)>& body);
 
 // Per item: the loan row under the largest loan id plus one, the item's counters (refused when

@@ -1,9 +1,9 @@
 #include "core/TDatabase.h"
 
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <functional>
-#include <optional>
 
 #include "core/TConnectionString.h"
 #include "core/TDataSet.h"
@@ -262,12 +262,10 @@ bool TDatabase::Exists(const QString& sql, const TDBParameters& values) {
 
 qint64 TDatabase::UpdateOrInsert(const QString& updateSql, const QString& insertSql,
                                  const TDBParameters& values, const TxDBParameters& blobs) {
-    const bool own = !InTransaction();
-    std::optional<TTransaction> transaction;
-    if (own) transaction.emplace(*this);
+    TTransaction transaction(*this);
     qint64 rows = ExecuteSql(updateSql, values, blobs);
     if (rows == 0) rows = ExecuteSql(insertSql, values, blobs);
-    if (own) transaction->Commit();
+    transaction.Commit();
     return rows;
 }
 
@@ -280,12 +278,12 @@ int TDatabase::NewKey(const QString& table, const QString& keyColumn) {
     return ds.Field(0)->AsInteger() + 1;
 }
 
-TTransaction::TTransaction(TDatabase& db) : db_(db) {
-    db_.BeginTrans();
+TTransaction::TTransaction(TDatabase& db) : db_(db), own_(!db.InTransaction()) {
+    if (own_) db_.BeginTrans();
 }
 
 TTransaction::~TTransaction() {
-    if (open_) {
+    if (own_ && open_) {
         try {
             db_.RollbackTrans();
         } catch (...) {
@@ -294,6 +292,23 @@ TTransaction::~TTransaction() {
 }
 
 void TTransaction::Commit() {
-    db_.CommitTrans();
+    if (own_) db_.CommitTrans();
     open_ = false;
+}
+
+bool RunTransaction(TDatabase& db, const std::function<bool()>& body) {
+    constexpr int kAttempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TTransaction transaction(db);
+            if (!body()) return false;
+            transaction.Commit();
+            return true;
+        } catch (const TDbError& e) {
+            if (e.kind() != TDbError::Kind::DuplicateKey || attempt >= kAttempts || db.InTransaction()) throw;
+            // Workstations that collided once tend to collide again when they retry in step: each
+            // waits a short random while, longer after every collision.
+            QThread::msleep(QRandomGenerator::global()->bounded(2, 12) * attempt);
+        }
+    }
 }

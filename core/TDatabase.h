@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/TDBParameter.h"
@@ -82,19 +83,31 @@ private:
 };
 
 // Begins a transaction and rolls it back unless committed, so that an exception never leaves a
-// transaction open.
+// transaction open. Where the database has a transaction open already, it joins that one: its
+// Commit and its end leave the commit or the rollback to the one that began it, so a save can run
+// alone or as one step of a larger save.
 class TTransaction {
 public:
     explicit TTransaction(TDatabase& db);
     ~TTransaction();
     void Commit();
+    // True when it joined a transaction that was open already.
+    bool Joined() const { return !own_; }
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;
 
 private:
     TDatabase& db_;
+    bool own_;
     bool open_ = true;
 };
+
+// Runs one save in a transaction: commits when the body returns true, rolls back when it returns
+// false or raises, and returns what the body returned. A new key that another workstation took at
+// the same moment (a duplicate max+1 key) starts the body again in a new transaction, a few times
+// with a short random wait, before the error is raised. Inside an open transaction the body joins
+// it and runs once: whoever began that transaction decides.
+bool RunTransaction(TDatabase& db, const std::function<bool()>& body);
 
 extern TDatabase* gDatabase;
 

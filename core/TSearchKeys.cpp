@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <optional>
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -140,8 +139,7 @@ void Drop(TDatabase& db, const TSearchKeyDef& def, int id) {
 }
 
 void Rebuild(TDatabase& db, const TSearchKeyDef& def) {
-    std::optional<TTransaction> tx;
-    if (!db.InTransaction()) tx.emplace(db);
+    TTransaction tx(db);
     db.ExecuteSql(QStringLiteral("delete from %1").arg(def.NumberTable));
     db.ExecuteSql(QStringLiteral("delete from %1").arg(def.GramTable));
     TDataSet range;
@@ -179,7 +177,7 @@ void Rebuild(TDatabase& db, const TSearchKeyDef& def) {
         db.Engine()->BulkInsert(def.NumberTable, keys);
         db.Engine()->BulkInsert(def.GramTable, grams);
     }
-    if (tx) tx->Commit();
+    tx.Commit();
 }
 
 void RebuildAll(TDatabase& db) {

@@ -1,7 +1,5 @@
 #include "holdings/TCatalogSet.h"
 
-#include <optional>
-
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
@@ -67,8 +65,7 @@ bool TCatalogSet::Insert(RCatalog& r, TDatabase& db) {
     cleanTexts(r);
     // The keys are read inside the writing transaction; the unique index on SlfId turns a second
     // workstation taking the same number at the same moment into an error instead of a twin.
-    std::optional<TTransaction> transaction;
-    if (!db.InTransaction()) transaction.emplace(db);
+    TTransaction transaction(db);
     QString parentCode;
     if (r.PrtId != 0) {
         const QVariant code = db.Value(QStringLiteral("select Code from catalogs where SlfId=:SlfId"),
@@ -87,7 +84,7 @@ bool TCatalogSet::Insert(RCatalog& r, TDatabase& db) {
          DBParam(QStringLiteral("SlfId"), slfId), DBParam(QStringLiteral("PrtId"), r.PrtId),
          DBParam(QStringLiteral("Id"), id)});
     if (n != 1) return false;
-    if (transaction) transaction->Commit();
+    transaction.Commit();
     r.Id = id;
     r.SlfId = slfId;
     r.Code = code;

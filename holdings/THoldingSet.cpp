@@ -195,12 +195,11 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
     for (const THoldingColumn<R>& c : kind.Columns)
         if (c.Saved) values.push_back(DBParam(QString::fromLatin1(c.Name), memberValue(r, c.Member)));
     // The row and its search keys are written together or not at all.
-    std::optional<TTransaction> tx;
-    if (!db.InTransaction()) tx.emplace(db);
+    TTransaction tx(db);
     if (!adding) searchkeys::Forget(db, *kind.Keys, r.Id);
     if (!SaveKeyed(db, kind.Table, kind.UpdateSql, kind.InsertSql, std::move(values), &r.Id)) return false;
     searchkeys::Store(db, *kind.Keys, r.Id, ToValues(r));
-    if (tx) tx->Commit();
+    tx.Commit();
     if (adding) r.QtyLoan = r.QtyOff = r.TimesLoan = 0;
     r.QtyTotal = r.QtyLib + r.QtyLoan + r.QtyOff;
     // The grid row shows the node the record now points to.
@@ -220,13 +219,12 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
 
 template <class R>
 bool THoldingSet<R>::Remove(int id, TDatabase& db) {
-    std::optional<TTransaction> tx;
-    if (!db.InTransaction()) tx.emplace(db);
+    TTransaction tx(db);
     searchkeys::Drop(db, *HoldingKind<R>().Keys, id);
     if (db.ExecuteSql(QStringLiteral("delete from %1 where Id=:Id").arg(HoldingKind<R>().Table),
                       {DBParam(QStringLiteral("Id"), id)}) != 1)
         return false;
-    if (tx) tx->Commit();
+    tx.Commit();
     return true;
 }
 

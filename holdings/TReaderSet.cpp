@@ -174,11 +174,10 @@ bool TReaderSet::Save(RReader& r, TDatabase& db) {
 
 bool TReaderSet::Remove(int id, TDatabase& db) {
     const TDBParameters reader{DBParam(QStringLiteral("Id"), id)};
-    std::optional<TTransaction> transaction;
-    if (!db.InTransaction()) transaction.emplace(db);
+    TTransaction transaction(db);
     const bool removed = db.ExecuteSql(QStringLiteral("delete from readers where Id=:Id"), reader) == 1;
     TReadersPhotoSet::DeletePhoto(db, id);
-    if (transaction) transaction->Commit();
+    transaction.Commit();
     return removed;
 }
 
@@ -246,8 +245,7 @@ bool TReaderSet::AddDeposit(int id, const std::optional<double>& amount, double*
 
 bool TReaderSet::TopUp(int id, double amount, const QDate& day, const QString& man, double* balance,
                        TDatabase& db, int* chargeId) {
-    std::optional<TTransaction> transaction;
-    if (!db.InTransaction()) transaction.emplace(db);
+    TTransaction transaction(db);
     const int key = db.NewKey(QStringLiteral("charges"));
     if (db.ExecuteSql(
             QStringLiteral("insert into charges(Chardate, Charfund, ReaderId, Charman, Id)values(:Chardate, "
@@ -258,7 +256,7 @@ bool TReaderSet::TopUp(int id, double amount, const QDate& day, const QString& m
         return false;
     // A reader deleted meanwhile: the balance update touches no row and nothing is kept.
     if (!AddDeposit(id, amount, balance, db)) return false;
-    if (transaction) transaction->Commit();
+    transaction.Commit();
     if (chargeId) *chargeId = key;
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
-#include "core/TDbError.h"
 #include "reports/engine/TCardLayout.h"
 #include "reports/engine/TLabelLayout.h"
 #include "reports/engine/TNoticeLayout.h"
@@ -46,37 +45,33 @@ QList<int> MissingGroups(TDatabase& db) {
 
 int EnsureDefaultReports(TDatabase& db) {
     QList<int> missing = MissingGroups(db);
-    // A workstation that loses a race on the keys sees the winner's rows on the next look; a few
-    // rounds are plenty, since each one either adds the layouts or finds them added.
-    for (int round = 0; !missing.isEmpty(); ++round) {
-        try {
-            TTransaction transaction(db);
-            int added = 0;
-            for (int group : missing) {
-                // Added only when still missing: another workstation may have committed them since.
-                const int id = db.NewKey(QStringLiteral("report"));
-                const qint64 n = db.ExecuteSql(
-                    QStringLiteral(
-                        "insert into report(Id, GrpId, Title) select %1, %2, '%3' where not exists "
-                        "(select 1 from report where GrpId=%2 and Title='%3')")
-                        .arg(id)
-                        .arg(group)
-                        .arg(QString::fromUtf8(kDefaultTitle)));
-                const QByteArray document = DefaultDocument(group);
-                if (n == 1 && !document.isEmpty())
-                    db.ExecuteSql(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
-                                  {DBParam(QStringLiteral("Id"), id)},
-                                  {DBBlob(QStringLiteral("Fr3File"), document)});
-                added += int(n);
-            }
-            transaction.Commit();
-            return added;
-        } catch (const TDbError& e) {
-            if (e.kind() != TDbError::Kind::DuplicateKey || round >= 4) throw;
+    if (missing.isEmpty()) return 0;
+    // A workstation that loses a race on the keys sees the winner's rows on the next look: each
+    // round either adds the layouts or finds them added.
+    int added = 0;
+    bool first = true;
+    RunTransaction(db, [&] {
+        if (!first) missing = MissingGroups(db);
+        first = false;
+        added = 0;
+        for (int group : missing) {
+            // Added only when still missing: another workstation may have committed them since.
+            const int id = db.NewKey(QStringLiteral("report"));
+            const qint64 n = db.ExecuteSql(
+                QStringLiteral("insert into report(Id, GrpId, Title) select %1, %2, '%3' where not exists "
+                               "(select 1 from report where GrpId=%2 and Title='%3')")
+                    .arg(id)
+                    .arg(group)
+                    .arg(QString::fromUtf8(kDefaultTitle)));
+            const QByteArray document = DefaultDocument(group);
+            if (n == 1 && !document.isEmpty())
+                db.ExecuteSql(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+                              {DBParam(QStringLiteral("Id"), id)}, {DBBlob(QStringLiteral("Fr3File"), document)});
+            added += int(n);
         }
-        missing = MissingGroups(db);
-    }
-    return 0;
+        return true;
+    });
+    return added;
 }
 
 }  // namespace TDefaultReports

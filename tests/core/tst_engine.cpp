@@ -109,14 +109,20 @@ private slots:
         QCOMPARE(column(sql, values), expected);
     }
 
-    // A second BeginTrans is refused and leaves the open transaction as it was; a transaction
-    // opened inside another is refused the same way.
+    // A second BeginTrans is refused and leaves the open transaction as it was; a TTransaction
+    // begun inside another joins it: its commit and its end leave the outer one open.
     void nestedBeginRefused() {
         TestDatabase db;
         gDatabase->BeginTrans();
         gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (1, 'a')"));
         QCOMPARE(errorOf([] { gDatabase->BeginTrans(); }), TDbError::Kind::Statement);
-        QCOMPARE(errorOf([] { TTransaction inner(*gDatabase); }), TDbError::Kind::Statement);
+        {
+            TTransaction inner(*gDatabase);
+            QVERIFY(inner.Joined());
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (3, 'c')"));
+            inner.Commit();
+        }
+        { TTransaction unfinished(*gDatabase); }
         QVERIFY(gDatabase->InTransaction());
         // The save helper joins the open transaction instead of opening its own.
         gDatabase->UpdateOrInsert(QStringLiteral("update publishers set Name='b' where Id=2"),
@@ -129,6 +135,41 @@ private slots:
             gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (1, 'a')"));
             tx.Commit();
         }
+        QCOMPARE(rows("publishers"), 1);
+    }
+
+    // RunTransaction runs a body that lost a new key to another workstation again in a new
+    // transaction and keeps only the round that worked; a body that says no keeps nothing; inside
+    // an open transaction the body runs once and the error goes to the outer one.
+    void runTransactionRetriesKeyClash() {
+        TestDatabase db;
+        gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (1, 'taken')"));
+        int runs = 0;
+        const auto save = [&] {
+            ++runs;
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (10, 'x')"));
+            // The first round takes a key another workstation has taken already.
+            gDatabase->ExecuteSql(
+                QStringLiteral("insert into publishers(Id, Name) values (%1, 'new')").arg(runs == 1 ? 1 : 2));
+            return true;
+        };
+        QVERIFY(RunTransaction(*gDatabase, save));
+        QCOMPARE(runs, 2);
+        QVERIFY(!gDatabase->InTransaction());
+        QCOMPARE(column(QStringLiteral("select Id from publishers order by Id")), QStringLiteral("1,2,10"));
+
+        QVERIFY(!RunTransaction(*gDatabase, [] {
+            gDatabase->ExecuteSql(QStringLiteral("insert into publishers(Id, Name) values (20, 'no')"));
+            return false;
+        }));
+        QCOMPARE(rows("publishers"), 3);
+
+        runs = 0;
+        gDatabase->ExecuteSql(QStringLiteral("delete from publishers where Id in (2, 10)"));
+        gDatabase->BeginTrans();
+        QCOMPARE(errorOf([&] { RunTransaction(*gDatabase, save); }), TDbError::Kind::DuplicateKey);
+        QCOMPARE(runs, 1);
+        gDatabase->RollbackTrans();
         QCOMPARE(rows("publishers"), 1);
     }
 
