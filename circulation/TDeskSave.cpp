@@ -1,7 +1,7 @@
 #include "circulation/TDeskSave.h"
 
 #include "circulation/RFine.h"
-#include "circulation/TFineQuery.h"
+#include "circulation/TFineSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
@@ -153,7 +153,7 @@ bool returnRows(TItemKind kind, const std::vector<RItemReturn>& rows, QString* m
             fine.Fineman = r.Fineman;
             fine.Finenote = r.FineNote;
             QString fineMessage;
-            ok = TFineQuery::SaveFine(fine, &fineMessage, db);
+            ok = fine::Save(fine, &fineMessage, db);
         }
         if (ok) ok = db.ExecuteSql(countSql, {DBParam(QStringLiteral("Id"), r.ItemId)}) == 1;
         if (ok) ok = TReaderSet::NoteReturn(r.ReaderId, r.OverDays > 0, db);

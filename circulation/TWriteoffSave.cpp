@@ -3,7 +3,7 @@
 #include "circulation/RFine.h"
 #include "circulation/RReturn.h"
 #include "circulation/TDeskRows.h"
-#include "circulation/TFineQuery.h"
+#include "circulation/TFineSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
@@ -108,7 +108,7 @@ bool Save(desk::TItemKind kind, std::optional<int> itemId, RWriteoffBase& r, QSt
             fine.PaytypeId = *w.PaytypeId;
             fine.Finefund = w.Finefund.value_or(0);
             fine.Fineman = w.Fineman;
-            if (!TFineQuery::SaveFine(fine, msg, db)) return false;
+            if (!fine::Save(fine, msg, db)) return false;
         }
         // A lent copy leaves the loan count, a shelf copy the shelf; neither may go below zero.
         const QString counters =

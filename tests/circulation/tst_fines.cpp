@@ -6,6 +6,7 @@
 #include "circulation/TFineEditFrm.h"
 #include "circulation/TFineQuery.h"
 #include "circulation/TFineQueryFrm.h"
+#include "circulation/TFineSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"
@@ -188,7 +189,7 @@ private slots:
         fine.Finefund = 1;
         fine.PaytypeId = payType;
         QString message;
-        QVERIFY2(TFineQuery::CollectFine(fine, &message, *gDatabase), qPrintable(message));
+        QVERIFY2(fine::Collect(fine, &message, *gDatabase), qPrintable(message));
         QCOMPARE(f.Float("select Deposit from readers where Id=:Id", reader), deposit);
         const RFine stored = f.Read(id);
         QCOMPARE(stored.Finedate, QDate(2026, 5, 1));
@@ -198,7 +199,7 @@ private slots:
         // Paid once only: a second collection (another desk's stale list) is refused.
         const QString after = f.Snapshot();
         fine.PaytypeId = 2;
-        QVERIFY(!TFineQuery::CollectFine(fine, &message, *gDatabase));
+        QVERIFY(!fine::Collect(fine, &message, *gDatabase));
         QCOMPARE(message, QStringLiteral("\r\n该罚款已经支付, 只能查询相关信息!"));
         QCOMPARE(f.Snapshot(), after);
     }
@@ -215,7 +216,7 @@ private slots:
             fine.PaytypeId = 2;
             QString message;
             FailStatement(n);
-            const bool saved = TFineQuery::CollectFine(fine, &message, *gDatabase);
+            const bool saved = fine::Collect(fine, &message, *gDatabase);
             if (FaultPending()) {
                 FailStatement(0);
                 QVERIFY2(saved, qPrintable(message));

@@ -9,6 +9,7 @@
 #include "circulation/TChargeSet.h"
 #include "circulation/TDeskLookup.h"
 #include "circulation/TFineQuery.h"
+#include "circulation/TFineSave.h"
 #include "circulation/TMoneyCheck.h"
 #include "circulation/TWriteoffSave.h"
 #include "core/TDatabase.h"
@@ -121,7 +122,7 @@ private slots:
         fine.Fineman = QStringLiteral("desk1");
         fine.Finefund = amount;
         fine.PaytypeId = ptCash;
-        QCOMPARE(TFineQuery::CollectFine(fine, &message, *gDatabase), ok);
+        QCOMPARE(fine::Collect(fine, &message, *gDatabase), ok);
         QCOMPARE(f.Float("select Finefund from fines where Id=:Id", 1), ok ? stored : 5.0);
 
         // A lent copy written off with a fine.

@@ -10,6 +10,7 @@
 #include "circulation/TDeskRenewSet.h"
 #include "circulation/TDeskReturnSet.h"
 #include "circulation/TFineQuery.h"
+#include "circulation/TFineSave.h"
 #include "circulation/TJourLoanQuery.h"
 #include "circulation/TLoanQueryParts.h"
 #include "circulation/TMoneyCheck.h"
@@ -112,7 +113,7 @@ struct Desk {
             fine.PaytypeId = payType;
             fine.Finefund += delta;
             QString message;
-            QVERIFY2(TFineQuery::CollectFine(fine, &message, *gDatabase), qPrintable(message));
+            QVERIFY2(fine::Collect(fine, &message, *gDatabase), qPrintable(message));
         }
     }
 };
