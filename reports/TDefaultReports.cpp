@@ -66,7 +66,8 @@ int EnsureDefaultReports(TDatabase& db) {
             const QByteArray document = DefaultDocument(group);
             if (n == 1 && !document.isEmpty())
                 db.ExecuteSql(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
-                              {DBParam(QStringLiteral("Id"), id)}, {DBBlob(QStringLiteral("Fr3File"), document)});
+                              {DBParam(QStringLiteral("Id"), id)},
+                              {DBBlob(QStringLiteral("Fr3File"), document)});
             added += int(n);
         }
         return true;

@@ -139,6 +139,61 @@ bool PaintBarcode(QPainter& painter, const QRectF& rect, Barcode type, const QSt
     return true;
 }
 
+void TReportPainter::PaintObject(QPainter& p, const TDrawOp& op, const QString& pages) {
+    const TReportObject& o = *op.object;
+    const QRectF r = ref(op.rect);
+    switch (o.kind) {
+        case ObjectKind::Text: {
+            if (o.fill.isValid()) p.fillRect(r, o.fill);
+            if (!op.text.isEmpty()) {
+                p.setPen(o.color);
+                const double pad = o.padding * kRefPerMm;
+                QString text = op.text;
+                if (text.contains(kPagesToken)) text.replace(kPagesToken, pages);
+                const QRectF box = op.textRect.isEmpty() ? r : ref(op.textRect);
+                p.drawText(box.adjusted(pad, pad, -pad, -pad), alignFlags(o), text);
+            }
+            paintBorders(p, o, r);
+            break;
+        }
+        case ObjectKind::Line:
+            p.setPen(linePen(o));
+            // A line runs along the longer side of its rectangle.
+            if (r.width() >= r.height())
+                p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+            else
+                p.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
+            break;
+        case ObjectKind::Rect:
+            p.setPen(linePen(o));
+            p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(r);
+            p.setBrush(Qt::NoBrush);
+            break;
+        case ObjectKind::Image: {
+            QImage image;
+            if (image.loadFromData(op.image.isEmpty() ? o.image : op.image)) {
+                const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(r.x() + (r.width() - size.width()) / 2,
+                                   r.y() + (r.height() - size.height()) / 2, size.width(), size.height()),
+                            image);
+            }
+            paintBorders(p, o, r);
+            break;
+        }
+        case ObjectKind::Barcode:
+            // A text that cannot be encoded shows as a marked box, not as an empty space.
+            if (!PaintBarcode(p, r, o.barcode, op.text) && !op.text.isEmpty()) {
+                p.setPen(QPen(Qt::red, 0.3 * kRefPerMm));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+                p.drawLine(r.topLeft(), r.bottomRight());
+                p.drawLine(r.topRight(), r.bottomLeft());
+            }
+            break;
+    }
+}
+
 void TReportPainter::PaintPage(QPainter& p, const TPreparedReport& report, int page, double pxPerMm) {
     if (page < 0 || page >= report.PageCount()) return;
     const TReportPage& setup = report.Page();
@@ -152,68 +207,18 @@ void TReportPainter::PaintPage(QPainter& p, const TPreparedReport& report, int p
     const TReportObject* lastFontObject = nullptr;
     for (const TDrawOp& op : report.pages[size_t(page)].ops) {
         const TReportObject& o = *op.object;
-        const QRectF r = ref(op.rect);
         const bool clipped = !op.clip.isEmpty();
         if (clipped) {
             p.save();
             p.setClipRect(ref(op.clip));
         }
-        switch (o.kind) {
-            case ObjectKind::Text: {
-                if (o.fill.isValid()) p.fillRect(r, o.fill);
-                if (!op.text.isEmpty()) {
-                    if (lastFontObject != &o) {
-                        auto font = fonts.find(&o);
-                        if (font == fonts.end()) font = fonts.insert(&o, ReportFont(o, setup));
-                        p.setFont(*font);
-                        lastFontObject = &o;
-                    }
-                    p.setPen(o.color);
-                    const double pad = o.padding * kRefPerMm;
-                    QString text = op.text;
-                    if (text.contains(kPagesToken)) text.replace(kPagesToken, pages);
-                    const QRectF box = op.textRect.isEmpty() ? r : ref(op.textRect);
-                    p.drawText(box.adjusted(pad, pad, -pad, -pad), alignFlags(o), text);
-                }
-                paintBorders(p, o, r);
-                break;
-            }
-            case ObjectKind::Line:
-                p.setPen(linePen(o));
-                // A line runs along the longer side of its rectangle.
-                if (r.width() >= r.height())
-                    p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
-                else
-                    p.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
-                break;
-            case ObjectKind::Rect:
-                p.setPen(linePen(o));
-                p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
-                p.drawRect(r);
-                p.setBrush(Qt::NoBrush);
-                break;
-            case ObjectKind::Image: {
-                QImage image;
-                if (image.loadFromData(op.image.isEmpty() ? o.image : op.image)) {
-                    const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                    p.drawImage(QRectF(r.x() + (r.width() - size.width()) / 2,
-                                       r.y() + (r.height() - size.height()) / 2, size.width(), size.height()),
-                                image);
-                }
-                paintBorders(p, o, r);
-                break;
-            }
-            case ObjectKind::Barcode:
-                // A text that cannot be encoded shows as a marked box, not as an empty space.
-                if (!PaintBarcode(p, r, o.barcode, op.text) && !op.text.isEmpty()) {
-                    p.setPen(QPen(Qt::red, 0.3 * kRefPerMm));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawRect(r);
-                    p.drawLine(r.topLeft(), r.bottomRight());
-                    p.drawLine(r.topRight(), r.bottomLeft());
-                }
-                break;
+        if (o.kind == ObjectKind::Text && !op.text.isEmpty() && lastFontObject != &o) {
+            auto font = fonts.find(&o);
+            if (font == fonts.end()) font = fonts.insert(&o, ReportFont(o, setup));
+            p.setFont(*font);
+            lastFontObject = &o;
         }
+        PaintObject(p, op, pages);
         if (clipped) p.restore();
     }
     p.restore();

@@ -18,6 +18,10 @@ public:
     // Paints one page with the painter's origin at the paper's top-left corner and pxPerMm device
     // pixels per millimetre.
     static void PaintPage(QPainter& painter, const TPreparedReport& report, int page, double pxPerMm);
+    // Paints one object in the painter's reference units (kRefPerMm per millimetre), the text of a
+    // text object in the painter's font (the caller sets the object's ReportFont) with "[Pages]"
+    // filled in. The pages and the designer's canvas both paint through it.
+    static void PaintObject(QPainter& painter, const TDrawOp& op, const QString& pages);
     // A page as an image at the given resolution (white paper).
     static QImage RenderPage(const TPreparedReport& report, int page, double dpi);
     // Paints pages first..last (from 0) onto a printer or PDF writer whose page layout was set from
