@@ -2,8 +2,6 @@
 
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
-#include "core/TMessages.h"
-#include "core/TReportedError.h"
 
 TSqlSet::TSqlSet() : dataSet_(std::make_unique<TDataSet>()) {}
 TSqlSet::~TSqlSet() = default;
@@ -22,11 +20,10 @@ int TSqlSet::OpenSql(const QString& sql, const TDBParameters& values) {
         dataSet_->Close();
         // A lost connection is no fault of the statement: whoever handles the error says it once.
         if (e.kind() == TDbError::Kind::Connection) throw;
-        // The box shows the statement, then the provider's text.
-        ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") +
-                 e.ProviderText());
-        // The set is closed and the caller's operation stops; the box above was its one message.
-        throw TReportedError(TDbError::Kind::DataSetClosed, QStringLiteral("查询没有完成, 操作已停止."));
+        // The caller's operation stops; its error box shows the statement, then the provider's text.
+        throw TDbError(TDbError::Kind::Statement, QStringLiteral("SQL语句错误,原文如下:\r\n") + sql +
+                                                      QStringLiteral("\r\n\r\n错误提示:\r\n") +
+                                                      e.ProviderText());
     }
     return dataSet_->RecordCount();
 }

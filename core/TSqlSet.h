@@ -22,9 +22,9 @@ public:
     void SetDatabase(TDatabase* database) { database_ = database; }
     const QString& SqlText() const { return sqlText_; }
 
-    // Opens the statement and returns the record count. When the statement fails, shows
-    // "SQL语句错误,原文如下:..." with the SQL and the provider's message; the set is then closed
-    // and asking its record count raises the dataset-closed error, which stops the caller.
+    // Opens the statement and returns the record count. A statement the database refuses closes
+    // the set and raises TDbError "SQL语句错误,原文如下:..." with the SQL and the provider's
+    // message, which stops the caller; a lost connection raises the connection error.
     int OpenSql(const QString& sql, const TDBParameters& values = {});
     // Declares a column: its field name, size (-1 keeps the default), visibility and caption.
     TField* AddField(TFieldKind kind, const QString& name, int width = -1, bool visible = true,

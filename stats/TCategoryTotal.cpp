@@ -10,7 +10,6 @@
 #include "core/TQuerySet.h"
 #include "core/TSqlFormat.h"
 #include "stats/TLoanCount.h"
-#include "stats/TStatsOpen.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void add(QVariant& into, const QVariant& value, bool integer) {
 
 // The statement's rows, or the one error box and a silent end.
 void open(TQuerySet& q, const QString& sql) {
-    OpenOrAbort([&] { q.OpenSql(sql); });
+    q.OpenSql(sql);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "stats/TLoanCount.h"
 
 #include "core/TSqlFormat.h"
-#include "stats/TStatsOpen.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ QString TLoanCount::CountSql() const {
 }
 
 void TLoanCount::Execute() {
-    OpenOrAbort([this] { OpenSql(CountSql()); });
+    OpenSql(CountSql());
     DataSet()->First();
 }
 

@@ -8,7 +8,6 @@
 #include "core/TDataSet.h"
 #include "core/TQuerySet.h"
 #include "core/TSqlFormat.h"
-#include "stats/TStatsOpen.h"
 
 TLoanTrend::TLoanTrend() : where_(std::make_unique<TTrendWhere>()) {
     auto add = [this](TFieldKind kind, const char* name, const char* caption, int shown) {
@@ -69,7 +68,7 @@ void TLoanTrend::Execute() {
         TQuerySet q;
         const QString columns[2] = {QStringLiteral("LoanDate"), QStringLiteral("ReturnDate")};
         for (int c = 0; c < 2; ++c) {
-            OpenOrAbort([&] { q.OpenSql(DaySql(columns[c])); });
+            q.OpenSql(DaySql(columns[c]));
             TDataSet* d = q.DataSet();
             const int n = d->RecordCount();
             for (int r = 0; r < n; ++r) {

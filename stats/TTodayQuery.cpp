@@ -14,7 +14,6 @@
 #include "holdings/TJournalSet.h"
 #include "holdings/TReaderSet.h"
 #include "holdings/TReaderWhere.h"
-#include "stats/TStatsOpen.h"
 
 namespace {
 
@@ -150,5 +149,5 @@ QString TTodayQuery::SearchSql() const {
 }
 
 void TTodayQuery::Search() {
-    OpenOrAbort(search_);
+    search_();
 }

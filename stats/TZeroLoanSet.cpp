@@ -2,7 +2,6 @@
 
 #include "core/TDataSet.h"
 #include "core/TSqlFormat.h"
-#include "stats/TStatsOpen.h"
 
 TZeroLoanSet::TZeroLoanSet(bool journals) : journals_(journals), where_(std::make_unique<TTotalWhere>()) {
     auto add = [this](TFieldKind kind, const char* name, const char* caption, int shown,
@@ -53,6 +52,6 @@ QString TZeroLoanSet::SearchSql() const {
 }
 
 void TZeroLoanSet::Execute() {
-    OpenOrAbort([this] { OpenSql(SearchSql()); });
+    OpenSql(SearchSql());
     DataSet()->First();
 }

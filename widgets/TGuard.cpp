@@ -6,7 +6,6 @@
 #include "core/TAbort.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
-#include "core/TReportedError.h"
 #include "widgets/TzxEdit.h"
 
 namespace {
@@ -46,8 +45,6 @@ bool Guarded(const std::function<void()>& command) {
         command();
         return true;
     } catch (const TAbort&) {
-    } catch (const TReportedError&) {
-        // Its own box has said why.
     } catch (const TDbError& e) {
         ShowError(DbErrorText(e));
     } catch (const TConvertError& e) {

@@ -10,7 +10,6 @@
 #include "core/TMessages.h"
 #include "core/TQuerySet.h"
 #include "core/TRecordSet.h"
-#include "core/TReportedError.h"
 #include "core/TSchema.h"
 #include "core/TSqlFormat.h"
 #include "tests/support/TestScopes.h"
@@ -199,20 +198,18 @@ private slots:
             QVERIFY(!e.ProviderText().endsWith(sql));
             QCOMPARE(e.message(), e.ProviderText() + "\r\n" + sql);
         }
-        // A bad statement in OpenSql: the SQL error box, then the closed-dataset error stops the
-        // caller; it is marked as reported, so that no second box follows.
+        // A bad statement in OpenSql raises the one error that names the statement; the set
+        // shows no box itself.
         TRecordingMessages boxes;
         TQuerySet q;
-        bool stopped = false;
+        QString raised;
         try {
             q.OpenSql(sql);
         } catch (const TDbError& e) {
-            stopped = e.kind() == TDbError::Kind::DataSetClosed && dynamic_cast<const TReportedError*>(&e);
+            raised = e.message();
         }
-        QVERIFY(stopped);
-        QCOMPARE(boxes.boxes.size(), 1);
-        const QString box = boxes.boxes.first().text;
-        QVERIFY(box.startsWith("\r\nSQL语句错误,原文如下:\r\n" + sql + "\r\n\r\n错误提示:\r\n"));
+        QVERIFY(raised.startsWith("SQL语句错误,原文如下:\r\n" + sql + "\r\n\r\n错误提示:\r\n"));
+        QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(!q.DataSet()->Active());
     }
 
