@@ -54,6 +54,30 @@ bool TKeyValue2::GetBool(int number) {
     return FieldByName(QStringLiteral("Vbool"))->AsBoolean();
 }
 
+int TKeyValue2::GetInt(int number) {
+    Seek(number);
+    return FieldByName(QStringLiteral("Vint"))->AsInteger();
+}
+
+QString TKeyValue2::GetText(int number) {
+    Seek(number);
+    return FieldByName(QStringLiteral("Vstr"))->AsString();
+}
+
+bool TKeyValue2::SetInt(int number, int value) {
+    Seek(number);
+    return WriteSetting(number, FieldByName(QStringLiteral("Vstr"))->AsString(), value,
+                        FieldByName(QStringLiteral("Vfloat"))->AsFloat(),
+                        FieldByName(QStringLiteral("Vbool"))->AsBoolean());
+}
+
+bool TKeyValue2::SetText(int number, const QString& value) {
+    Seek(number);
+    return WriteSetting(number, value, FieldByName(QStringLiteral("Vint"))->AsInteger(),
+                        FieldByName(QStringLiteral("Vfloat"))->AsFloat(),
+                        FieldByName(QStringLiteral("Vbool"))->AsBoolean());
+}
+
 bool TKeyValue2::SetFloat(int number, double value) {
     Seek(number);
     // Settings 0 and 1 hold a fine rate and a prompt switch in the same row: keep the others.
@@ -67,6 +91,12 @@ bool TKeyValue2::SetBool(int number, bool value) {
     return WriteSetting(number, FieldByName(QStringLiteral("Vstr"))->AsString(),
                         FieldByName(QStringLiteral("Vint"))->AsInteger(),
                         FieldByName(QStringLiteral("Vfloat"))->AsFloat(), value);
+}
+
+void TKeyValue2::Remove(int number) {
+    Database().ExecuteSql(QStringLiteral("delete from keyvalue where KeyId=:KeyId"),
+                          {DBParam(QStringLiteral("KeyId"), number)});
+    Close();
 }
 
 bool TKeyValue2::WriteSetting(int number, const QString& text, int integer, double value, bool flag) {

@@ -9,7 +9,9 @@
 // text, an integer, a float and a boolean. The table is kept in the local rows and read again
 // when they are older than MaxAgeMs, so that a setting saved at another workstation applies here
 // within that time; writes go to the database and are mirrored locally. Read every setting when
-// it is used, never into a copy of one's own.
+// it is used, never into a copy of one's own. Code working on another database than the global one
+// (a backup, a restore) reads and writes its settings through an object of its own with
+// SetDatabase.
 class TKeyValue2 : public TRecordSet {
     Q_OBJECT
     Q_PROPERTY(bool FeedbackPrompt READ FeedbackPrompt WRITE SetFeedbackPrompt)
@@ -22,7 +24,10 @@ public:
         kFeedbackPrompt = 0,
         kDailyTipPrompt = 1,
         kLendChecks = 2,
-        kOpacRenew = 3
+        kOpacRenew = 3,
+        kBackupKeep = 20,   // how many automatic backups are kept (Vint)
+        kFeedbackUrl = 21,  // the feedback address (Vstr)
+        kHeldTools = 23     // the tools awaiting confirmation after a restore, as ",1,,2," (Vstr)
     };
 
     explicit TKeyValue2(QObject* owner = nullptr);
@@ -36,9 +41,15 @@ public:
     void Seek(int number);
     double GetFloat(int number);
     bool GetBool(int number);
+    int GetInt(int number);
+    QString GetText(int number);
     // Store one value column; the setting's other columns keep what they hold. True when stored.
     bool SetFloat(int number, double value);
     bool SetBool(int number, bool value);
+    bool SetInt(int number, int value);
+    bool SetText(int number, const QString& value);
+    // Deletes the setting's row (reading it again gives its defaults).
+    void Remove(int number);
     // Stores all four value columns of one setting (update, or insert when no row was updated).
     bool WriteSetting(int number, const QString& text, int integer, double value, bool flag);
 

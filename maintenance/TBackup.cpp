@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "admin/TKeyValue2.h"
 #include "core/TConfiger.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
@@ -15,9 +16,6 @@
 #include "maintenance/TLink.h"
 
 namespace {
-
-// The number of automatic backups to keep lives among the numbered settings.
-const int kBackupKeepSetting = 20;
 
 TDbError backupError(const QString& message) {
     return TDbError(TDbError::Kind::Backup, message);
@@ -33,9 +31,9 @@ TBackup::TSettings TBackup::Load(TDatabase& db) {
         s.typeId = ds.FieldByName(QStringLiteral("TypeId"))->AsInteger();
         s.backDir = ds.FieldByName(QStringLiteral("BackDir"))->AsString();
     }
-    s.keep = db.Value(QStringLiteral("select Vint from keyvalue where KeyId=:KeyId"),
-                      {DBParam(QStringLiteral("KeyId"), kBackupKeepSetting)})
-                 .toInt();
+    TKeyValue2 settings;
+    settings.SetDatabase(&db);
+    s.keep = settings.GetInt(TKeyValue2::kBackupKeep);
     return s;
 }
 
@@ -49,10 +47,9 @@ void TBackup::Save(TDatabase& db, const TSettings& settings) {
     db.ExecuteSqlCommand(QStringLiteral("update [backup] set TypeId=:TypeId, BackDir=:BackDir"),
                          {DBParam(QStringLiteral("TypeId"), settings.typeId),
                           DBParam(QStringLiteral("BackDir"), WithTrailingSeparator(settings.backDir))});
-    db.UpdateOrInsert(QStringLiteral("update keyvalue set Vint=:Vint where KeyId=:KeyId"),
-                      QStringLiteral("insert into keyvalue(KeyId, Vint) values (:KeyId, :Vint)"),
-                      {DBParam(QStringLiteral("KeyId"), kBackupKeepSetting),
-                       DBParam(QStringLiteral("Vint"), qMax(0, settings.keep))});
+    TKeyValue2 stored;
+    stored.SetDatabase(&db);
+    stored.SetInt(TKeyValue2::kBackupKeep, qMax(0, settings.keep));
     tx.Commit();
 }
 

@@ -1,12 +1,8 @@
 #include "maintenance/TFeedback.h"
 
+#include "admin/TKeyValue2.h"
 #include "core/TDatabase.h"
 #include "maintenance/THttper.h"
-
-namespace {
-// The feedback address lives among the numbered settings.
-const int kFeedbackUrlSetting = 21;
-}  // namespace
 
 QString TFeedback::Text() const {
     const QString crlf = QStringLiteral("\r\n");
@@ -22,18 +18,15 @@ QString TFeedback::Text() const {
 }
 
 QString TFeedback::Endpoint(TDatabase& db) {
-    return db
-        .Value(QStringLiteral("select Vstr from keyvalue where KeyId=:KeyId"),
-               {DBParam(QStringLiteral("KeyId"), kFeedbackUrlSetting)})
-        .toString()
-        .trimmed();
+    TKeyValue2 settings;
+    settings.SetDatabase(&db);
+    return settings.GetText(TKeyValue2::kFeedbackUrl).trimmed();
 }
 
 void TFeedback::SetEndpoint(TDatabase& db, const QString& address) {
-    db.UpdateOrInsert(QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"),
-                      QStringLiteral("insert into keyvalue(KeyId, Vstr) values (:KeyId, :Vstr)"),
-                      {DBParam(QStringLiteral("KeyId"), kFeedbackUrlSetting),
-                       DBParam(QStringLiteral("Vstr"), address.trimmed())});
+    TKeyValue2 settings;
+    settings.SetDatabase(&db);
+    settings.SetText(TKeyValue2::kFeedbackUrl, address.trimmed());
 }
 
 bool TFeedback::Send(const QString& address, QString* message, int timeoutMs) const {

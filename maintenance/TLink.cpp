@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "admin/TKeyValue2.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "widgets/TDesktop.h"
@@ -18,14 +19,11 @@ TDBParameters fields(const TLink& l) {
             DBParam(QStringLiteral("lpParameters"), l.lpParameters), DBParam(QStringLiteral("Note"), l.Note)};
 }
 
-// The setting that lists the tools awaiting confirmation, as ",1,,2,".
-const int kHeldLinksSetting = 23;
-
+// The tools awaiting confirmation are kept among the numbered settings.
 void storeHeld(TDatabase& db, const QString& text) {
-    db.UpdateOrInsert(
-        QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"),
-        QStringLiteral("insert into keyvalue(KeyId, Vstr) values (:KeyId, :Vstr)"),
-        {DBParam(QStringLiteral("KeyId"), kHeldLinksSetting), DBParam(QStringLiteral("Vstr"), text)});
+    TKeyValue2 settings;
+    settings.SetDatabase(&db);
+    settings.SetText(TKeyValue2::kHeldTools, text);
 }
 
 }  // namespace
@@ -40,9 +38,9 @@ void TLink::HoldAll(TDatabase& db) {
 }
 
 QList<int> TLink::Held(TDatabase& db) {
-    const QString text = db.Value(QStringLiteral("select Vstr from keyvalue where KeyId=:KeyId"),
-                                  {DBParam(QStringLiteral("KeyId"), kHeldLinksSetting)})
-                             .toString();
+    TKeyValue2 settings;
+    settings.SetDatabase(&db);
+    const QString text = settings.GetText(TKeyValue2::kHeldTools);
     QList<int> ids;
     for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
         ids << part.toInt();
@@ -50,8 +48,9 @@ QList<int> TLink::Held(TDatabase& db) {
 }
 
 void TLink::ReleaseAll(TDatabase& db) {
-    db.ExecuteSql(QStringLiteral("delete from keyvalue where KeyId=:KeyId"),
-                  {DBParam(QStringLiteral("KeyId"), kHeldLinksSetting)});
+    TKeyValue2 settings;
+    settings.SetDatabase(&db);
+    settings.Remove(TKeyValue2::kHeldTools);
 }
 
 bool TLink::Load(TDatabase& db, int id) {
