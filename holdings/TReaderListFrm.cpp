@@ -57,6 +57,10 @@ TReaderListFrm::TReaderListFrm(QWidget* owner) : TWinFrm(owner), list_(new TRead
     keywordLabel->setBuddy(keyword_);
     auto* searchBtn = new QPushButton(QStringLiteral("搜索一下"), this);
     auto* advancedBtn = new QPushButton(QStringLiteral("高级..."), this);
+    // Enter in the keyword box searches through the box alone: neither button is the window's
+    // default, which would run the search a second time.
+    searchBtn->setAutoDefault(false);
+    advancedBtn->setAutoDefault(false);
     strip->addWidget(keywordLabel);
     strip->addWidget(keyword_, 1);
     strip->addWidget(searchBtn);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -129,6 +130,18 @@ private slots:
         frm->KeywordEdit()->clear();
         frm->SearchKeyword();
         QCOMPARE(visibleCodes(rows), (QStringList{"A", "B", "C"}));
+        // Enter in the keyword box runs the search once, not once more through a default button.
+        QSignalSpy resets(frm->Grid()->model(), &QAbstractItemModel::modelReset);
+        frm->SearchKeyword();
+        const qsizetype perSearch = resets.count();
+        QVERIFY(perSearch > 0);
+        resets.clear();
+        frm->KeywordEdit()->setText("名b");
+        QTest::keyClick(frm->KeywordEdit(), Qt::Key_Return);
+        QCOMPARE(visibleCodes(rows), QStringList{"B"});
+        QCOMPARE(resets.count(), perSearch);
+        frm->KeywordEdit()->clear();
+        frm->SearchKeyword();
 
         frm->Command("分类")->trigger();
         QVERIFY(frm->TreePane()->isHidden());
