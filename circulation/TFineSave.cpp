@@ -6,7 +6,6 @@
 #include "circulation/TDeskSave.h"
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
-#include "holdings/TKeyedSave.h"
 #include "holdings/TReaderSet.h"
 
 namespace fine {
@@ -28,8 +27,8 @@ bool Save(RFine& fine, QString* message, TDatabase& db) {
         return false;
     }
     fine.Finefund = inputrules::RoundFen(fine.Finefund);
-    const bool saved = SaveKeyed(
-        db, QStringLiteral("fines"),
+    const bool saved = db.SaveKeyed(
+        QStringLiteral("fines"),
         QStringLiteral("update fines set OffId=:OffId, LoanId=:LoanId, Finedate=:Finedate, Fineman=:Fineman, "
                        "Finefund=:Finefund, Finenote=:Finenote, PaytypeId=:PaytypeId where Id=:Id"),
         QStringLiteral(

@@ -269,6 +269,21 @@ qint64 TDatabase::UpdateOrInsert(const QString& updateSql, const QString& insert
     return rows;
 }
 
+bool TDatabase::SaveKeyed(const QString& table, const QString& updateSql, const QString& insertSql,
+                          TDBParameters values, int* id) {
+    if (*id > 0) {
+        values.push_back(DBParam(QStringLiteral("Id"), *id));
+        return ExecuteSql(updateSql, values) == 1;
+    }
+    TTransaction transaction(*this);
+    const int newId = NewKey(table);
+    values.push_back(DBParam(QStringLiteral("Id"), newId));
+    if (ExecuteSql(insertSql, values) != 1) return false;
+    transaction.Commit();
+    *id = newId;
+    return true;
+}
+
 int TDatabase::NewKey(const QString& table, const QString& keyColumn) {
     // Within a transaction the key stays this connection's until it commits.
     if (InTransaction()) withSession(*this, [&](TEngine& e) { e.LockKeys(table); });

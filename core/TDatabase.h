@@ -65,6 +65,13 @@ public:
     // rows the writing statement affected.
     qint64 UpdateOrInsert(const QString& updateSql, const QString& insertSql,
                           const TDBParameters& values = {}, const TxDBParameters& blobs = {});
+    // The save of a record keyed by an integer Id: with *id > 0 the update runs; otherwise the new
+    // Id is the largest Id of the table plus one, read in the same transaction as the insert (the
+    // caller's when one is open). The statements take the values given and ":Id". True when
+    // exactly one row was written; only then is *id set to the Id used. A failing statement
+    // raises its error.
+    bool SaveKeyed(const QString& table, const QString& updateSql, const QString& insertSql,
+                   TDBParameters values, int* id);
     // The largest value of a key column plus one (1 for an empty table). Inside a transaction the
     // table's new keys stay this connection's until it ends: another desk taking one waits.
     int NewKey(const QString& table, const QString& keyColumn = QStringLiteral("Id"));

@@ -6,7 +6,6 @@
 #include "core/TInputRules.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
-#include "holdings/TKeyedSave.h"
 #include "holdings/TPinyin.h"
 
 #include <optional>
@@ -197,7 +196,7 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
     // The row and its search keys are written together or not at all.
     TTransaction tx(db);
     if (!adding) searchkeys::Forget(db, *kind.Keys, r.Id);
-    if (!SaveKeyed(db, kind.Table, kind.UpdateSql, kind.InsertSql, std::move(values), &r.Id)) return false;
+    if (!db.SaveKeyed(kind.Table, kind.UpdateSql, kind.InsertSql, std::move(values), &r.Id)) return false;
     searchkeys::Store(db, *kind.Keys, r.Id, ToValues(r));
     tx.Commit();
     if (adding) r.QtyLoan = r.QtyOff = r.TimesLoan = 0;

@@ -2,7 +2,6 @@
 
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
-#include "holdings/TKeyedSave.h"
 
 TPublisherSet::TPublisherSet(QObject* owner) : TRecordSet(owner) {
     id_ = AddField(TFieldKind::Integer, QStringLiteral("Id"), -1, false);
@@ -37,8 +36,8 @@ bool TPublisherSet::Save(RPublisher& p, TDatabase& db) {
                            {{QStringLiteral("Name"), &p.Name, QStringLiteral("出版社名称")},
                             {QStringLiteral("ISBN"), &p.ISBN, QStringLiteral("ISBN号"), true},
                             {QStringLiteral("Addr"), &p.Addr, QStringLiteral("出版地点")}});
-    return SaveKeyed(
-        db, QStringLiteral("publishers"),
+    return db.SaveKeyed(
+        QStringLiteral("publishers"),
         QStringLiteral("update publishers set Name=:Name, ISBN=:ISBN, Addr=:Addr where Id=:Id"),
         QStringLiteral("insert into publishers(Name, ISBN, Addr, Id)values(:Name, :ISBN, :Addr, :Id)"),
         {DBParam(QStringLiteral("Name"), p.Name), DBParam(QStringLiteral("ISBN"), p.ISBN),

@@ -6,7 +6,6 @@
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
-#include "holdings/TKeyedSave.h"
 #include "holdings/TReaderWhere.h"
 #include "holdings/TReadersPhotoSet.h"
 
@@ -153,8 +152,8 @@ bool TReaderSet::Save(RReader& r, TDatabase& db) {
                             {QStringLiteral("Address"), &r.Address, QStringLiteral("地址")},
                             {QStringLiteral("IDCode"), &r.IdCode, QStringLiteral("身份证号"), true},
                             {QStringLiteral("Notes"), &r.Notes, QStringLiteral("备注")}});
-    return SaveKeyed(
-        db, QStringLiteral("readers"),
+    return db.SaveKeyed(
+        QStringLiteral("readers"),
         QStringLiteral(
             "update readers set Code=:Code, Name=:Name, Ping=:Ping, Sex=:Sex, KindId=:KindId, Tel=:Tel, "
             "Dept=:Dept, Adddate=:Adddate, Address=:Address, IDCode=:IDCode, Notes=:Notes where Id=:Id"),

@@ -2,7 +2,6 @@
 
 #include "core/TDatabase.h"
 #include "core/TInputRules.h"
-#include "holdings/TKeyedSave.h"
 
 TReaderskindSet::TReaderskindSet(QObject* owner) : TRecordSet(owner) {
     id_ = AddField(TFieldKind::Integer, QStringLiteral("Id"), -1, false);
@@ -58,8 +57,8 @@ void TReaderskindSet::WriteCurrent(const RReaderskind& r) {
 bool TReaderskindSet::Save(RReaderskind& r, TDatabase& db) {
     inputrules::CleanTexts(QStringLiteral("readerskind"),
                            {{QStringLiteral("Name"), &r.Name, QStringLiteral("类别名称")}});
-    return SaveKeyed(
-        db, QStringLiteral("readerskind"),
+    return db.SaveKeyed(
+        QStringLiteral("readerskind"),
         QStringLiteral("update readerskind set Name=:Name, BookTop=:BookTop, BookDays=:BookDays, "
                        "BookRelet=:BookRelet, JourTop=:JourTop, JourDays=:JourDays, "
                        "JourRelet=:JourRelet where Id=:Id"),
