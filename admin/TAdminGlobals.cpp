@@ -23,11 +23,11 @@ void FreeAdminGlobals() {
 bool ReloadAdminGlobals() {
     // The settings' rows are read again at the next look-up.
     if (gKeyValue2) gKeyValue2->Close();
-    if (gCompany) gCompany->LoadCompany();
+    if (gCompany) gCompany->LoadCompany(*gDatabase);
     // Pick lists are read from the database at each use and keep nothing.
     if (!gOperator || gOperator->LoginId.isEmpty()) return true;
     TOperator reloaded;
-    if (reloaded.LoadOperator(gOperator->LoginId)) {
+    if (reloaded.LoadOperator(gOperator->LoginId, *gDatabase)) {
         *gOperator = reloaded;
         return true;
     }

@@ -19,9 +19,9 @@ public:
     bool Updated = false;
 
     // Reads the first row of Company; an empty table leaves Id 0 and empty texts.
-    void LoadCompany(TDatabase& db = *gDatabase);
+    void LoadCompany(TDatabase& db);
     // Updates the row of Id, or inserts it when there is none. Raises TDbError on failure.
-    void SaveCompany(TDatabase& db = *gDatabase);
+    void SaveCompany(TDatabase& db);
     // The details count as filled in when the company name is at least 8 bytes long in the 8-bit
     // GBK form: four Chinese characters or eight Latin letters.
     bool IsFilled() const;

@@ -34,17 +34,17 @@ public:
 
     // Reads the operator row of the login name; true when exactly one row matched. Otherwise the
     // fields stay as they were.
-    bool LoadOperator(const QString& loginId, TDatabase& db = *gDatabase);
+    bool LoadOperator(const QString& loginId, TDatabase& db);
     // True when an operator is loaded and the password matches its stored one.
     bool CheckPassword(const QString& password) const;
     // Stores the new password (hashed) for this operator and keeps the hash in Password.
-    void SetPassword(const QString& password, TDatabase& db = *gDatabase);
+    void SetPassword(const QString& password, TDatabase& db);
 
     // The desktop layout text of an operator (column Menus).
-    static QString LoadMenus(const QString& loginId, TDatabase& db = *gDatabase);
-    static void SaveMenus(const QString& loginId, const QString& menus, TDatabase& db = *gDatabase);
+    static QString LoadMenus(const QString& loginId, TDatabase& db);
+    static void SaveMenus(const QString& loginId, const QString& menus, TDatabase& db);
     // The login names of every operator but "sa", one a line, in the order the database returns.
-    static QString LoginNames(TDatabase& db = *gDatabase);
+    static QString LoginNames(TDatabase& db);
 };
 
 extern TOperator* gOperator;

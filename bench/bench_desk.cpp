@@ -101,7 +101,7 @@ void run(const QString& engine, const QString& connection, double scale) {
     int shelfRow = 0;
     auto nextBook = [&](RLoanItem* book) {
         shelf.SetRecNo(shelfRow++ % shelf.RecordCount());
-        return desk::FindBook(shelf.Field(1)->AsString(), book);
+        return desk::FindBook(shelf.Field(1)->AsString(), book, *gDatabase);
     };
     for (int i = 0; i < 21; ++i) {
         TDeskLoanSet pending(desk::TItemKind::Book);
@@ -112,13 +112,13 @@ void run(const QString& engine, const QString& connection, double scale) {
         }
         QElapsedTimer t;
         t.start();
-        if (!desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message))
+        if (!desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message, *gDatabase))
             std::printf("lend: %s\n", qPrintable(message));
         lends.push_back(bench::Ms(t));
         listOpenLoans(list, reader);
         const RBookReturns back = list.CollectReturns();
         t.start();
-        if (!desk::SaveReturnRows(desk::TItemKind::Book, back, &message))
+        if (!desk::SaveReturnRows(desk::TItemKind::Book, back, &message, *gDatabase))
             std::printf("return: %s\n", qPrintable(message));
         returns.push_back(bench::Ms(t));
     }
@@ -139,12 +139,12 @@ void run(const QString& engine, const QString& connection, double scale) {
             codes << book.Code;
             pending.AppendLoan(book, reader, QDate::currentDate());
         }
-        if (!desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message))
+        if (!desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message, *gDatabase))
             std::printf("lend: %s\n", qPrintable(message));
         QElapsedTimer t;
         t.start();
         RLoanItem item;
-        desk::FindBook(codes[2], &item);
+        desk::FindBook(codes[2], &item, *gDatabase);
         const QStringList holders = desk::HoldersOf(desk::TItemKind::Book, item.Id);
         RReader r;
         TReaderSet::FindByCodeOrPing(holders.contains(reader.Code) ? reader.Code : holders.value(0), &r);
@@ -152,11 +152,11 @@ void run(const QString& engine, const QString& connection, double scale) {
         list.Mark(item.Id);
         if (!desk::SaveReturnRows(desk::TItemKind::Book,
                                   list.CollectReturns(ptNone, QString(), QDate::currentDate(), true),
-                                  &message))
+                                  &message, *gDatabase))
             std::printf("scan return: %s\n", qPrintable(message));
         scans.push_back(bench::Ms(t));
         listOpenLoans(list, reader);
-        desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(), &message);
+        desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(), &message, *gDatabase);
     }
     std::printf(
         "%-10s return by scanning one item of 5, scan to commit %.2f ms (median of 21)  (target <= 20 ms)\n",
@@ -173,10 +173,10 @@ void run(const QString& engine, const QString& connection, double scale) {
         RLoanItem book;
         nextBook(&book);
         pending.AppendLoan(book, r, QDate::currentDate());
-        desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message);
+        desk::SaveLoanRows(desk::TItemKind::Book, pending.CollectLoans(), &message, *gDatabase);
         TReaderSet::FindByCodeOrPing(reader.Code, &r);
         listOpenLoans(list, r);
-        desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(), &message);
+        desk::SaveReturnRows(desk::TItemKind::Book, list.CollectReturns(), &message, *gDatabase);
     }
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     std::printf(

@@ -14,9 +14,9 @@
 namespace desk {
 
 // The book whose code is the text, else the one whose ISBN is; true when exactly one matched.
-bool FindBook(const QString& text, RLoanItem* book, TDatabase& db = *gDatabase);
+bool FindBook(const QString& text, RLoanItem* book, TDatabase& db);
 // The journal whose code is the text, else the one whose ISSN is; true when exactly one matched.
-bool FindJournal(const QString& text, RLoanItem* journal, TDatabase& db = *gDatabase);
+bool FindJournal(const QString& text, RLoanItem* journal, TDatabase& db);
 
 // The codes of the readers holding the item, one per open loan (not returned, not written off).
 QStringList HoldersOf(TItemKind kind, int itemId);

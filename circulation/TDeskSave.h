@@ -23,13 +23,13 @@ bool RunInTransaction(TDatabase& db, QString* message, const std::function<bool(
 // Per item: the loan row under the largest loan id plus one, the item's counters (refused when
 // no copy is left on the shelf) and the reader's counters; stops at the first that does not
 // touch exactly one row.
-bool SaveLoanRows(TItemKind kind, const RItemLoans& rows, QString* message, TDatabase& db = *gDatabase);
+bool SaveLoanRows(TItemKind kind, const RItemLoans& rows, QString* message, TDatabase& db);
 // The loan desk's one click: the books, then the journals, in one transaction.
 bool SaveLoanRows(const RItemLoans& books, const RItemLoans& journals, QString* message, TDatabase& db);
 
 // Per item: the loan closed (only while it is still open), one fine for an overdue item (a
 // deposit-paid one taken from the deposit), the item's and the reader's counters moved back.
-bool SaveReturnRows(TItemKind kind, const RItemReturns& rows, QString* message, TDatabase& db = *gDatabase);
+bool SaveReturnRows(TItemKind kind, const RItemReturns& rows, QString* message, TDatabase& db);
 // The return desk's one key for the items marked by scanning: the books, then the journals, in
 // one transaction.
 bool SaveReturnRows(const std::vector<RItemReturn>& books, const std::vector<RItemReturn>& journals,
@@ -44,8 +44,7 @@ struct TRenewRow {
 };
 
 // Per loan still open: the renewal date, operator and new due date. An empty list is refused.
-bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message,
-                   TDatabase& db = *gDatabase);
+bool SaveRenewRows(TItemKind kind, const std::vector<TRenewRow>& rows, QString* message, TDatabase& db);
 // The renew desk's one key: the books, then the journals, in one transaction; refused when both
 // lists are empty.
 bool SaveRenewRows(const std::vector<TRenewRow>& books, const std::vector<TRenewRow>& journals,

@@ -20,7 +20,6 @@ struct TLendNote {
 // What speaks against lending one more item of the kind to the reader on the day: the reader
 // reported lost or suspended, already holding (with the items of the kind waiting in the desk's
 // list, pending) the kind's limit, or holding items past their due date. Empty when nothing does.
-std::vector<TLendNote> CheckLend(int readerId, TItemKind kind, int pending, const QDate& day,
-                                 TDatabase& db = *gDatabase);
+std::vector<TLendNote> CheckLend(int readerId, TItemKind kind, int pending, const QDate& day, TDatabase& db);
 
 }  // namespace desk

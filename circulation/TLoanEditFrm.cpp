@@ -146,7 +146,7 @@ bool TLoanEditFrm::refuse(TzxEdit* field, const QString& message) {
 bool TLoanEditFrm::AddBook() {
     const QString typed = edtBook1_->text();
     RLoanItem book;
-    if (!desk::FindBook(typed, &book))
+    if (!desk::FindBook(typed, &book, *gDatabase))
         return refuse(edtBook1_, QStringLiteral("\r\n没有找到编号或ISBN号为 %1 的图书记录!\t").arg(typed));
     return TakeBook(book);
 }
@@ -154,7 +154,7 @@ bool TLoanEditFrm::AddBook() {
 bool TLoanEditFrm::AddJournal() {
     const QString typed = edtJour1_->text();
     RLoanItem journal;
-    if (!desk::FindJournal(typed, &journal))
+    if (!desk::FindJournal(typed, &journal, *gDatabase))
         return refuse(edtJour1_, QStringLiteral("\r\n没有找到编号或ISSN号为 %1 的期刊记录!\t").arg(typed));
     return TakeJournal(journal);
 }
@@ -182,7 +182,7 @@ bool TLoanEditFrm::take(bool journal, const RLoanItem& item) {
     if (reader.Id != 0 && gKeyValue2 && gKeyValue2->LendChecks()) {
         const auto notes = desk::CheckLend(
             reader.Id, list->Kind(),
-            pendingRows(rows, list->FieldName(desk::TDeskValue::ReaderId), reader.Id), loanDate);
+            pendingRows(rows, list->FieldName(desk::TDeskValue::ReaderId), reader.Id), loanDate, *gDatabase);
         if (!notes.empty()) {
             QStringList lines;
             for (const desk::TLendNote& n : notes)

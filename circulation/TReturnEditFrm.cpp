@@ -78,7 +78,8 @@ TReturnEditFrm::TReturnEditFrm(QWidget* owner)
     // The desk opens in the reader field, and a librarian often scans the returned book first.
     reader_->OnNotReader = [this](const QString& typed) {
         RLoanItem item;
-        if (!desk::FindBook(typed, &item) && !desk::FindJournal(typed, &item)) return false;
+        if (!desk::FindBook(typed, &item, *gDatabase) && !desk::FindJournal(typed, &item, *gDatabase))
+            return false;
         edtItem1_->setText(typed);
         MarkScanned();
         return true;
@@ -210,9 +211,9 @@ bool TReturnEditFrm::MarkScanned() {
     if (typed.isEmpty()) return false;
     RLoanItem item;
     desk::TItemKind kind = desk::TItemKind::Book;
-    if (!desk::FindBook(typed, &item)) {
+    if (!desk::FindBook(typed, &item, *gDatabase)) {
         kind = desk::TItemKind::Journal;
-        if (!desk::FindJournal(typed, &item))
+        if (!desk::FindJournal(typed, &item, *gDatabase))
             return refuse(QStringLiteral("\r\n没有找到编号或ISBN/ISSN号为 %1 的书刊记录!\t").arg(typed));
     }
     const bool book = kind == desk::TItemKind::Book;

@@ -308,13 +308,13 @@ bool TGridView::ApplyLayoutText(const QString& text) {
 }
 
 bool TGridView::LoadLayoutText(int id) {
-    const QString text = layoutstore::Load(id);
+    const QString text = layoutstore::Load(id, *gDatabase);
     ApplyLayoutText(text);
     return !text.isEmpty();
 }
 
 bool TGridView::SaveLayout(int id) {
-    return layoutstore::Save(id, GetLayoutText());
+    return layoutstore::Save(id, GetLayoutText(), *gDatabase);
 }
 
 // ---------------------------------------------------------------- footer

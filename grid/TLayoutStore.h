@@ -8,9 +8,9 @@
 namespace layoutstore {
 
 // The layout text stored under the id; empty when there is none.
-QString Load(int id, TDatabase& db = *gDatabase);
+QString Load(int id, TDatabase& db);
 // Stores the text under the id (updating the row that is there, or adding one); true when
 // exactly one row was written.
-bool Save(int id, const QString& text, TDatabase& db = *gDatabase);
+bool Save(int id, const QString& text, TDatabase& db);
 
 }  // namespace layoutstore

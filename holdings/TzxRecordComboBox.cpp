@@ -159,7 +159,7 @@ QVariant TzxRecordComboBox::FilterValue() const {
 
 void TzxRecordComboBox::FillOperators() {
     refill();
-    for (const QString& name : TOperator::LoginNames().split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& name : TOperator::LoginNames(*gDatabase).split(u'\n', Qt::SkipEmptyParts))
         addItem(name, TItem{});
 }
 

@@ -29,13 +29,13 @@ QList<int> Groups();
 // (the generated table of the printed columns) for the others.
 QByteArray DefaultDocument(int group);
 // The groups that have no layout "默认样式" yet (one query).
-QList<int> MissingGroups(TDatabase& db = *gDatabase);
+QList<int> MissingGroups(TDatabase& db);
 // Adds the layout "默认样式" to each group that has none, with the group's DefaultDocument: an
 // empty one prints the generated table of the window's visible columns until it is designed. Writes
 // nothing when every group has its layout, so a start-up beside a busy workstation reads only.
 // Another workstation adding the same layouts at the same moment is no error: a duplicate key
 // means it got there first, and the groups are looked up again. Returns the layouts it added.
-int EnsureDefaultReports(TDatabase& db = *gDatabase);
+int EnsureDefaultReports(TDatabase& db);
 
 inline constexpr const char* kDefaultTitle = "默认样式";
 

@@ -12,7 +12,7 @@ TReportCompany ReadReportCompany() {
     TCompany loaded;
     const TCompany* company = gCompany;
     if (!company) {
-        loaded.LoadCompany();
+        loaded.LoadCompany(*gDatabase);
         company = &loaded;
     }
     TReportCompany c;

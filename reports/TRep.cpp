@@ -110,12 +110,12 @@ rpt::TPreparedReport TRep::Prepare() const {
 }
 
 void TRep::Preview(int id) {
-    LoadReport(id);
+    LoadReport(id, *gDatabase);
     TReportPreviewFrm::ShowModal(Prepare(), data_.dataSets.value(0), QApplication::activeWindow());
 }
 
 void TRep::Design(int id) {
-    LoadReport(id);
+    LoadReport(id, *gDatabase);
     StayOnTopPause pause;
     TReportDesignerFrm frm(this, QApplication::activeWindow());
     frm.exec();

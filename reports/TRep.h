@@ -27,10 +27,10 @@ public:
 
     // Clears the document and reads the stored layout of the report; the key becomes id in any case.
     // A stored document that cannot be read leaves the document empty and tells the operator.
-    void LoadReport(int id, TDatabase& db = *gDatabase);
+    void LoadReport(int id, TDatabase& db);
     // Writes the document under the key: updates the row, or inserts Id and layout when the row was
     // deleted meanwhile. Database errors are raised.
-    void SaveReport(TDatabase& db = *gDatabase);
+    void SaveReport(TDatabase& db);
 
     // Shows the report in the preview window (printing and export are done from there).
     virtual void Preview(int id);
@@ -50,9 +50,9 @@ public:
     const rpt::TReportData& Data() const { return data_; }
 
     // Adds an empty layout row under the next free key and returns the key.
-    static int NewReport(int group, const QString& title, TDatabase& db = *gDatabase);
-    static void DeleteReport(int id, TDatabase& db = *gDatabase);
-    static void RenameReport(int id, const QString& title, TDatabase& db = *gDatabase);
+    static int NewReport(int group, const QString& title, TDatabase& db);
+    static void DeleteReport(int id, TDatabase& db);
+    static void RenameReport(int id, const QString& title, TDatabase& db);
 
 private:
     rpt::TReportData data_;

@@ -460,7 +460,7 @@ bool TReportDesignerFrm::SaveAs() {
 
 bool TReportDesignerFrm::Save() {
     rep_->Document = doc_;
-    if (!Guarded([this] { rep_->SaveReport(); })) return false;
+    if (!Guarded([this] { rep_->SaveReport(*gDatabase); })) return false;
     undo_->setClean();
     setStatus(
         QStringLiteral("报表样式已保存 (%1)").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));

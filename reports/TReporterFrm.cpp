@@ -102,7 +102,7 @@ void TReporterFrm::Preview() {
 void TReporterFrm::NewReport() {
     QString title;
     if (!InputQuery(QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), &title)) return;
-    const int id = TRep::NewReport(group_, title);
+    const int id = TRep::NewReport(group_, title, *gDatabase);
     fillList(id);
 }
 
@@ -112,7 +112,7 @@ void TReporterFrm::DeleteReport() {
     if (MessageBox(TMsgKind::Warning, TMsgButtons::OkCancel,
                    QStringLiteral("确定要删除") + title + QStringLiteral("吗?")) != TMsgResult::Ok)
         return;
-    TRep::DeleteReport(SelectedId());
+    TRep::DeleteReport(SelectedId(), *gDatabase);
     fillList();
 }
 
@@ -122,7 +122,7 @@ void TReporterFrm::RenameReport() {
     if (!InputQuery(QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"), &title))
         return;
     const int id = SelectedId();
-    TRep::RenameReport(id, title);
+    TRep::RenameReport(id, title, *gDatabase);
     fillList(id);
 }
 

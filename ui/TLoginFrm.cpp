@@ -37,7 +37,7 @@ TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
     layout->addLayout(form);
     GuardedConnect(edtPasswd_, &QLineEdit::returnPressed, this, &TLoginFrm::accept);
 
-    const QString names = TOperator::LoginNames();
+    const QString names = TOperator::LoginNames(*gDatabase);
     if (!names.isEmpty()) edtUser_->addItems(names.split(u'\n'));
     const QString last = TConfiger::ReadLastLoginId();
     edtUser_->setEditText(last.isEmpty() ? QStringLiteral("sa") : last);
@@ -49,7 +49,7 @@ bool TLoginFrm::CanClose() {
     const QString loginId = edtUser_->currentText();
     // A fresh check each time: a name that matches nobody never passes on an earlier operator.
     checker_ = TOperator();
-    if (checker_.LoadOperator(loginId) && checker_.CheckPassword(edtPasswd_->text())) {
+    if (checker_.LoadOperator(loginId, *gDatabase) && checker_.CheckPassword(edtPasswd_->text())) {
         if (!gOperator) gOperator = new TOperator;
         *gOperator = checker_;
         TConfiger::WriteLastLoginId(gOperator->LoginId);

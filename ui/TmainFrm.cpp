@@ -305,7 +305,7 @@ bool TmainFrm::Login(bool first) {
     bool ok = false;
     if (first && commandLine_.size() == 3) {
         TOperator candidate;
-        if (candidate.LoadOperator(commandLine_[0]) && candidate.CheckPassword(commandLine_[1])) {
+        if (candidate.LoadOperator(commandLine_[0], *gDatabase) && candidate.CheckPassword(commandLine_[1])) {
             if (!gOperator) gOperator = new TOperator;
             *gOperator = candidate;
             ok = true;
@@ -323,7 +323,7 @@ void TmainFrm::RebuildNavigation() {
     if (!layoutOwner_.isEmpty()) SaveDesktopLayout();
     desktop_->clear();
     layoutOwner_ = gOperator->LoginId;
-    layout_.Read(LayoutActionNames(), TOperator::LoadMenus(layoutOwner_), FormerActionNames());
+    layout_.Read(LayoutActionNames(), TOperator::LoadMenus(layoutOwner_, *gDatabase), FormerActionNames());
     FillDesktop();
     showHints();
 }
@@ -410,7 +410,7 @@ void TmainFrm::SaveDesktopLayout() {
     if (layoutOwner_.isEmpty()) return;
     rememberPositions();
     // The shut-down goes on; the operator learns that the arrangement was not kept.
-    Guarded([this] { TOperator::SaveMenus(layoutOwner_, layout_.Text()); });
+    Guarded([this] { TOperator::SaveMenus(layoutOwner_, layout_.Text(), *gDatabase); });
 }
 
 void TmainFrm::OpenOperators() {

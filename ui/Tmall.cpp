@@ -73,9 +73,9 @@ void Tmall::LoadSharedValues() {
     // a new library.
     gKeyValue2->Seek(TKeyValue2::kBookFineRate);
     gKeyValue2->Seek(TKeyValue2::kJourFineRate);
-    gCompany->LoadCompany();
+    gCompany->LoadCompany(*gDatabase);
     // Every list that prints has its "默认样式" layout; added where missing, so safe at each start.
-    TDefaultReports::EnsureDefaultReports();
+    TDefaultReports::EnsureDefaultReports(*gDatabase);
 }
 
 bool Tmall::CompanyNeedsFilling() {

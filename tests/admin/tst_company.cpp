@@ -15,7 +15,7 @@ private slots:
         TestDatabase db;
         TCompany company;
         company.CompanyName = QStringLiteral("stale");
-        company.LoadCompany();
+        company.LoadCompany(*gDatabase);
         QCOMPARE(company.Id, 0);
         QVERIFY(company.CompanyName.isEmpty());
 
@@ -23,9 +23,9 @@ private slots:
         company.Manager = QStringLiteral("李老师");
         company.Zip = QStringLiteral("310000");
         company.Profile = QStringLiteral("第一行\r\n第二行 'quoted'");
-        company.SaveCompany();
+        company.SaveCompany(*gDatabase);
         company.Tel = QStringLiteral("0571-1234567");
-        company.SaveCompany();
+        company.SaveCompany(*gDatabase);
 
         TDataSet ds;
         gDatabase->Fetch(QStringLiteral("select Id from Company"), {}, ds, false);
@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(ds.Field(0)->AsInteger(), 0);
 
         TCompany loaded;
-        loaded.LoadCompany();
+        loaded.LoadCompany(*gDatabase);
         QCOMPARE(loaded.CompanyName, company.CompanyName);
         QCOMPARE(loaded.Manager, company.Manager);
         QCOMPARE(loaded.Tel, company.Tel);

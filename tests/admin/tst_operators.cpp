@@ -101,22 +101,22 @@ private slots:
         testsupport::TestDatabase db;
         TOperator op;
         // "sa" starts with the empty password.
-        QVERIFY(op.LoadOperator(QStringLiteral("sa")));
+        QVERIFY(op.LoadOperator(QStringLiteral("sa"), *gDatabase));
         QCOMPARE(op.LoginId, QStringLiteral("sa"));
         QVERIFY(op.CheckPassword(QString()));
         QVERIFY(!op.CheckPassword(QStringLiteral("x")));
 
-        op.SetPassword(QStringLiteral("n3w"));
+        op.SetPassword(QStringLiteral("n3w"), *gDatabase);
         const QString stored = storedPassword(QStringLiteral("sa"));
         QVERIFY(TPasswordHash::IsHash(stored));
         QCOMPARE(op.Password, stored);
         TOperator again;
-        QVERIFY(again.LoadOperator(QStringLiteral("sa")));
+        QVERIFY(again.LoadOperator(QStringLiteral("sa"), *gDatabase));
         QVERIFY(again.CheckPassword(QStringLiteral("n3w")));
         QVERIFY(!again.CheckPassword(QString()));
 
         // A name that matches nobody leaves the fields as they were.
-        QVERIFY(!again.LoadOperator(QStringLiteral("nobody")));
+        QVERIFY(!again.LoadOperator(QStringLiteral("nobody"), *gDatabase));
         QCOMPARE(again.LoginId, QStringLiteral("sa"));
         // Nobody loaded: no password passes, not even the empty one.
         QVERIFY(!TOperator().CheckPassword(QString()));
@@ -137,13 +137,13 @@ private slots:
         QVERIFY(TPasswordHash::IsHash(storedPassword(QStringLiteral("bob"))));
 
         TOperator bob;
-        QVERIFY(bob.LoadOperator(QStringLiteral("bob")));
+        QVERIFY(bob.LoadOperator(QStringLiteral("bob"), *gDatabase));
         QVERIFY(bob.CheckPassword(QStringLiteral("pw1")));
         QCOMPARE(bob.Name, QStringLiteral("鲍勃"));
         QCOMPARE(bob.Rights, QStringLiteral(",10002,"));
         // A new operator with an empty password logs in with an empty password.
         TOperator amy;
-        QVERIFY(amy.LoadOperator(QStringLiteral("amy")));
+        QVERIFY(amy.LoadOperator(QStringLiteral("amy"), *gDatabase));
         QVERIFY(amy.CheckPassword(QString()));
 
         // Updating without a password keeps the stored one.
@@ -164,7 +164,7 @@ private slots:
                             .Name = QStringLiteral("Bob"),
                             .Rights = QStringLiteral(",100,")},
                            true);
-        QVERIFY(bob.LoadOperator(QStringLiteral("bob")));
+        QVERIFY(bob.LoadOperator(QStringLiteral("bob"), *gDatabase));
         QVERIFY(bob.CheckPassword(QStringLiteral("pw2")));
         QCOMPARE(bob.Rights, QStringLiteral(",100,"));
 
@@ -177,17 +177,17 @@ private slots:
 
         set.DeleteOperator(QStringLiteral("bob"));
         QCOMPARE(set.DataSet()->RecordCount(), 1);
-        QVERIFY(!TOperator().LoadOperator(QStringLiteral("bob")));
-        QCOMPARE(TOperator::LoginNames(), QStringLiteral("amy"));
+        QVERIFY(!TOperator().LoadOperator(QStringLiteral("bob"), *gDatabase));
+        QCOMPARE(TOperator::LoginNames(*gDatabase), QStringLiteral("amy"));
     }
 
     void menusRoundTrip() {
         testsupport::TestDatabase db;
-        QCOMPARE(TOperator::LoadMenus(QStringLiteral("sa")), QString());
+        QCOMPARE(TOperator::LoadMenus(QStringLiteral("sa"), *gDatabase), QString());
         const QString menus = QStringLiteral("LoanAction1=10,10\r\nReturnEditAction1=120,10");
-        TOperator::SaveMenus(QStringLiteral("sa"), menus);
-        QCOMPARE(TOperator::LoadMenus(QStringLiteral("sa")), menus);
-        QCOMPARE(TOperator::LoadMenus(QStringLiteral("nobody")), QString());
+        TOperator::SaveMenus(QStringLiteral("sa"), menus, *gDatabase);
+        QCOMPARE(TOperator::LoadMenus(QStringLiteral("sa"), *gDatabase), menus);
+        QCOMPARE(TOperator::LoadMenus(QStringLiteral("nobody"), *gDatabase), QString());
     }
 };
 

@@ -76,7 +76,7 @@ private slots:
         TDeskLoanSet loans(desk::TItemKind::Book);
         loans.AppendLoan(f.Book(book), f.Reader(reader), kLoanDay);
         QString message;
-        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, loans.CollectLoans(), &message),
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, loans.CollectLoans(), &message, *gDatabase),
                  qPrintable(message));
         gDatabase->ExecuteSql("update readerskind set BookDays=:D where Id=:Id",
                               {DBParam("D", kindDaysLater), DBParam("Id", kind)});
@@ -85,7 +85,8 @@ private slots:
             TDeskRenewSet renews(desk::TItemKind::Book);
             fill(renews, reader, [&day](TDeskRenewSet& s, const RBookLoan& l) { s.AppendRenew(l, day); });
             QVERIFY2(desk::SaveRenewRows(desk::TItemKind::Book,
-                                         renews.CollectRenews(day, f.Reader(reader).BookRelet), &message),
+                                         renews.CollectRenews(day, f.Reader(reader).BookRelet), &message,
+                                         *gDatabase),
                      qPrintable(message));
         }
         if (rate >= 0) {

@@ -24,7 +24,7 @@ bool lendBooks(CirculationFixture& f, const QList<int>& books, int readerId, QSt
     const RReader reader = f.Reader(readerId);
     for (int id : books)
         set.AppendLoan(f.Book(id), reader, day);
-    return desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), message);
+    return desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), message, *gDatabase);
 }
 
 bool lendJournals(CirculationFixture& f, const QList<int>& journals, int readerId, QString* message) {
@@ -32,7 +32,7 @@ bool lendJournals(CirculationFixture& f, const QList<int>& journals, int readerI
     const RReader reader = f.Reader(readerId);
     for (int id : journals)
         set.AppendLoan(f.Journal(id), reader, kDay);
-    return desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), message);
+    return desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), message, *gDatabase);
 }
 
 }  // namespace
@@ -184,14 +184,14 @@ private slots:
             r.Id = borrower;
             for (int id : items)
                 set.AppendLoan(f.Journal(id), r, kDay);
-            saved = desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &text);
+            saved = desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &text, *gDatabase);
         } else {
             TDeskLoanSet set(desk::TItemKind::Book);
             RReader r = f.Reader(reader);
             r.Id = borrower;
             for (int id : items)
                 set.AppendLoan(f.Book(id), r, kDay);
-            saved = desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &text);
+            saved = desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &text, *gDatabase);
         }
         QVERIFY(!saved);
         QCOMPARE(text, message);
@@ -224,9 +224,10 @@ private slots:
         for (;; ++n) {
             FailStatement(n);
             QString message;
-            const bool saved =
-                journal ? desk::SaveLoanRows(desk::TItemKind::Journal, journals.CollectLoans(), &message)
-                        : desk::SaveLoanRows(desk::TItemKind::Book, books.CollectLoans(), &message);
+            const bool saved = journal ? desk::SaveLoanRows(desk::TItemKind::Journal, journals.CollectLoans(),
+                                                            &message, *gDatabase)
+                                       : desk::SaveLoanRows(desk::TItemKind::Book, books.CollectLoans(),
+                                                            &message, *gDatabase);
             if (!FaultPending() && !saved) {
                 QVERIFY2(message.startsWith(QStringLiteral("测试中止的语句\r\n")), qPrintable(message));
                 QCOMPARE(f.Snapshot(), before);
@@ -260,7 +261,7 @@ private slots:
         QCOMPARE(x[1].ReaderId, b);
         QCOMPARE(x[1].ShldretDate, QDate(2026, 4, 21));
         QString message;
-        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Book, x, &message));
+        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Book, x, &message, *gDatabase));
         QCOMPARE(f.Int("select count(*) from loans where ReaderId=:Id", a), 1);
         QCOMPARE(f.Int("select Loaning from readers where Id=:Id", b), 1);
     }
@@ -269,8 +270,8 @@ private slots:
         CirculationFixture f;
         const QString before = f.Snapshot();
         QString message;
-        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Book, {}, &message));
-        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Journal, {}, &message));
+        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Book, {}, &message, *gDatabase));
+        QVERIFY(desk::SaveLoanRows(desk::TItemKind::Journal, {}, &message, *gDatabase));
         QCOMPARE(f.Snapshot(), before);
     }
 
@@ -445,7 +446,7 @@ private slots:
         }
         f.AddLoan(reader, std::nullopt, f.AddJournal("J"), kDay.addDays(-40), kDay.addDays(dueOffset));
         const auto notes = desk::CheckLend(reader, journal ? desk::TItemKind::Journal : desk::TItemKind::Book,
-                                           pending, kDay);
+                                           pending, kDay, *gDatabase);
         QStringList got;
         for (const desk::TLendNote& n : notes) {
             got << QStringList{"lost", "suspended", "limit", "overdue"}.at(int(n.warning));

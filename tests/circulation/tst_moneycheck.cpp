@@ -52,7 +52,7 @@ struct Desk {
         for (int b : books)
             set.AppendLoan(f.Book(b), f.Reader(reader), day);
         QString message;
-        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &message),
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Book, set.CollectLoans(), &message, *gDatabase),
                  qPrintable(message));
     }
     void LendJournals(int reader, const QList<int>& journals, const QDate& day) {
@@ -60,7 +60,7 @@ struct Desk {
         for (int j : journals)
             set.AppendLoan(f.Journal(j), f.Reader(reader), day);
         QString message;
-        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &message),
+        QVERIFY2(desk::SaveLoanRows(desk::TItemKind::Journal, set.CollectLoans(), &message, *gDatabase),
                  qPrintable(message));
     }
     void RenewBooks(int reader, const QDate& day, int relet) {
@@ -71,8 +71,9 @@ struct Desk {
         for (query.Query()->First(); !query.Query()->Eof(); query.Query()->Next())
             set.AppendRenew(query.ReadCurrent(), day);
         QString message;
-        QVERIFY2(desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message),
-                 qPrintable(message));
+        QVERIFY2(
+            desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message, *gDatabase),
+            qPrintable(message));
     }
     // Returns all of the reader's open books (or journals) on the day with the pay type.
     void ReturnBooks(int reader, int payType, const QDate& day) {
@@ -84,7 +85,7 @@ struct Desk {
             set.AppendReturn(query.ReadCurrent(), day);
         QString message;
         QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, set.CollectReturns(payType, QString(), day),
-                                      &message),
+                                      &message, *gDatabase),
                  qPrintable(message));
     }
     void ReturnJournals(int reader, int payType, const QDate& day) {
@@ -96,7 +97,7 @@ struct Desk {
             set.AppendReturn(query.ReadCurrent(), day);
         QString message;
         QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, set.CollectReturns(payType, QString(), day),
-                                      &message),
+                                      &message, *gDatabase),
                  qPrintable(message));
     }
     // Collects every open fine of the reader with the pay type, the amount changed by the delta.

@@ -321,14 +321,14 @@ private slots:
         Q_UNUSED(r4);
         Q_UNUSED(r5);
 
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         const int id = gDatabase
                            ->Value("select Id from report where GrpId=:G",
                                    {DBParam("G", TDefaultReports::kOverdueNoticeGroup)})
                            .toInt();
         QVERIFY(id > 0);
         TProjRep rep;
-        rep.LoadReport(id);
+        rep.LoadReport(id, *gDatabase);
         QVERIFY(!rep.Document.IsEmpty());
         rep.AddDataSets({rows.get()});
         const rpt::TPreparedReport prepared = rep.Prepare();

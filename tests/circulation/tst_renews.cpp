@@ -66,13 +66,14 @@ private slots:
                 TDeskRenewSet set(desk::TItemKind::Journal);
                 fill<TJourLoanQuery>(set, reader, day);
                 QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
-                saved =
-                    desk::SaveRenewRows(desk::TItemKind::Journal, set.CollectRenews(day, relet), &message);
+                saved = desk::SaveRenewRows(desk::TItemKind::Journal, set.CollectRenews(day, relet), &message,
+                                            *gDatabase);
             } else {
                 TDeskRenewSet set(desk::TItemKind::Book);
                 fill<TBookLoanQuery>(set, reader, day);
                 QCOMPARE(set.FieldByName("Overdays")->AsInteger(), overdue);
-                saved = desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message);
+                saved = desk::SaveRenewRows(desk::TItemKind::Book, set.CollectRenews(day, relet), &message,
+                                            *gDatabase);
             }
             QVERIFY2(saved, qPrintable(message));
             due = day.addDays(relet);
@@ -125,9 +126,10 @@ private slots:
         }
         const QString before = f.Snapshot();
         QString text;
-        const bool saved =
-            journal ? desk::SaveRenewRows(desk::TItemKind::Journal, journals.CollectRenews(day, 10), &text)
-                    : desk::SaveRenewRows(desk::TItemKind::Book, books.CollectRenews(day, 10), &text);
+        const bool saved = journal ? desk::SaveRenewRows(desk::TItemKind::Journal,
+                                                         journals.CollectRenews(day, 10), &text, *gDatabase)
+                                   : desk::SaveRenewRows(desk::TItemKind::Book, books.CollectRenews(day, 10),
+                                                         &text, *gDatabase);
         QVERIFY(!saved);
         QCOMPARE(text, empty ? message : message.arg(returned));
         QCOMPARE(f.Snapshot(), before);
@@ -148,7 +150,7 @@ private slots:
         for (int n = 1;; ++n) {
             FailStatement(n);
             QString message;
-            const bool saved = desk::SaveRenewRows(desk::TItemKind::Book, renews, &message);
+            const bool saved = desk::SaveRenewRows(desk::TItemKind::Book, renews, &message, *gDatabase);
             if (FaultPending()) {
                 FailStatement(0);
                 QVERIFY2(saved, qPrintable(message));

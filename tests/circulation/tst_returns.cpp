@@ -145,7 +145,8 @@ private slots:
         const int late5 = lend(f, reader, b2, std::nullopt, 15, 10);  // 5 days: 2.5
         const int onTime = lend(f, reader, b3, std::nullopt, 3, 10);
         QString message;
-        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, bookReturns(reader, payType, "逾期"), &message),
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, bookReturns(reader, payType, "逾期"), &message,
+                                      *gDatabase),
                  qPrintable(message));
 
         QCOMPARE(f.Int("select count(*) from loans where ReturnDate is null and Id>:Id", 0), 0);
@@ -185,8 +186,9 @@ private slots:
         const int loan = lend(f, reader, std::nullopt, j, 13, 10);
         TDeskReturnSet set(desk::TItemKind::Journal);
         QString message;
-        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message),
-                 qPrintable(message));
+        QVERIFY2(
+            desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message, *gDatabase),
+            qPrintable(message));
         QCOMPARE(f.Int("select OverDays from loans where Id=:Id", loan), 3);
         QCOMPARE(f.Int("select count(*) from fines where LoanId=:Id and Finefund=0 and PaytypeId=0", loan),
                  1);
@@ -219,8 +221,9 @@ private slots:
                 journal ? jourReturns(reader, ptDeposit) : bookReturns(reader, ptDeposit);
             FailStatement(n);
             QString message;
-            const bool saved = journal ? desk::SaveReturnRows(desk::TItemKind::Journal, returns, &message)
-                                       : desk::SaveReturnRows(desk::TItemKind::Book, returns, &message);
+            const bool saved =
+                journal ? desk::SaveReturnRows(desk::TItemKind::Journal, returns, &message, *gDatabase)
+                        : desk::SaveReturnRows(desk::TItemKind::Book, returns, &message, *gDatabase);
             if (FaultPending()) {
                 FailStatement(0);
                 QVERIFY2(saved, qPrintable(message));
@@ -248,9 +251,10 @@ private slots:
         const RBookReturns first = bookReturns(reader, ptDeposit);
         const RBookReturns second = bookReturns(reader, ptDeposit);
         QString message;
-        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, first, &message), qPrintable(message));
+        QVERIFY2(desk::SaveReturnRows(desk::TItemKind::Book, first, &message, *gDatabase),
+                 qPrintable(message));
         const QString after = f.Snapshot();
-        QVERIFY(!desk::SaveReturnRows(desk::TItemKind::Book, second, &message));
+        QVERIFY(!desk::SaveReturnRows(desk::TItemKind::Book, second, &message, *gDatabase));
         QCOMPARE(message, QStringLiteral("\r\n数据更新失败, 可能没有找到该借阅记录, 请确认后重试"));
         QCOMPARE(f.Snapshot(), after);
         QCOMPARE(f.Int("select QtyLib from books where Id=:Id", book), 3);
@@ -265,8 +269,9 @@ private slots:
         const RBookReturns returns = bookReturns(reader, ptNone);
         QVERIFY(returns.empty());
         QString message;
-        QVERIFY(desk::SaveReturnRows(desk::TItemKind::Book, returns, &message));
-        QVERIFY(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message));
+        QVERIFY(desk::SaveReturnRows(desk::TItemKind::Book, returns, &message, *gDatabase));
+        QVERIFY(desk::SaveReturnRows(desk::TItemKind::Journal, jourReturns(reader, ptNone), &message,
+                                     *gDatabase));
         QCOMPARE(f.Snapshot(), before);
     }
 };

@@ -158,7 +158,7 @@ private slots:
     void listLabels() {
         QFETCH(bool, journals);
         HoldingsFixture f;
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         for (const char* code : {"A", "B", "C", "D"})
             journals ? addJournal(code, QStringLiteral("刊名") + code)
                      : addBook(code, QStringLiteral("书名") + code);

@@ -98,7 +98,7 @@ private slots:
     // title and call mark as text, and the 25th label starts a second page.
     void labelSheetPdf() {
         HoldingsFixture f;
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         const int id = gDatabase
                            ->Value(QStringLiteral("select Id from report where GrpId=:G"),
                                    {DBParam("G", TDefaultReports::kItemLabelGroup)})
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(id > 0);
         const auto sheet = itemlabels::SheetRows(labels(25));
         TProjRep rep;
-        rep.LoadReport(id);
+        rep.LoadReport(id, *gDatabase);
         QVERIFY(!rep.Document.IsEmpty());
         rep.AddDataSets({sheet.get()});
         const rpt::TPreparedReport prepared = rep.Prepare();
@@ -135,7 +135,7 @@ private slots:
     // rows it says so and prints nothing.
     void printCommand() {
         HoldingsFixture f;
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         TDataSet list;
         list.AddField(TFieldKind::Text, "Code");
         list.AddField(TFieldKind::Text, "Name");

@@ -64,7 +64,7 @@ private slots:
     // to its reader's code; the photo fills its frame, a reader without one gets an empty frame.
     void cardSheetScans() {
         HoldingsFixture f;
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         const QList<RReader> readers = addReaders(25);
         TReaderList list;
         list.Search();
@@ -78,7 +78,7 @@ private slots:
                                    {DBParam("G", TDefaultReports::kReaderCardGroup)})
                            .toInt();
         TProjRep rep;
-        rep.LoadReport(id);
+        rep.LoadReport(id, *gDatabase);
         QVERIFY(!rep.Document.IsEmpty());
         rep.AddDataSets({cards.get()});
         const rpt::TPreparedReport prepared = rep.Prepare();
@@ -125,7 +125,7 @@ private slots:
     // "打印读者证" prints the selected readers, or all listed; the print window shows the card group.
     void printCommand() {
         HoldingsFixture f;
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         addReaders(3);
         TReaderListFrm frm;
         int group = 0, rows = 0;

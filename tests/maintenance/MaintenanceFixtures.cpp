@@ -89,8 +89,8 @@ HeldValues::~HeldValues() {
 
 void HeldValues::Store(const QString& companyName, double bookRate) {
     gCompany->CompanyName = companyName;
-    gCompany->SaveCompany();
-    gCompany->LoadCompany();
+    gCompany->SaveCompany(*gDatabase);
+    gCompany->LoadCompany(*gDatabase);
     gKeyValue2->SetFloat(TKeyValue2::kBookFineRate, bookRate);
 }
 

@@ -279,7 +279,7 @@ private slots:
         TOperatorSet operators;
         operators.InsertOperator({.LoginId = QStringLiteral("amy"), .Rights = QStringLiteral(",10005,")});
         testsupport::TOperatorScope login(QStringLiteral("amy"));
-        QVERIFY(gOperator->LoadOperator(QStringLiteral("amy")));
+        QVERIFY(gOperator->LoadOperator(QStringLiteral("amy"), *gDatabase));
         held.Store(QStringLiteral("甲城图书馆"), 0.3);
         TBackup::Save(*gDatabase, {TBackup::bpEveryExit, QStringLiteral("/srv/a/"), 0});
         QTemporaryDir dir;
@@ -290,7 +290,7 @@ private slots:
         TBackup::Save(*gDatabase, {TBackup::bpMonday, QStringLiteral("/srv/b/"), 3});
         gDatabase->ExecuteSql(
             QStringLiteral("update operator set Rights=',10005,10002,' where LoginId='amy'"));
-        QVERIFY(gOperator->LoadOperator(QStringLiteral("amy")));
+        QVERIFY(gOperator->LoadOperator(QStringLiteral("amy"), *gDatabase));
         RestoringWindow window;
         window.file = file;
         window.SetSettings(TBackup::Load(*gDatabase));
@@ -314,7 +314,7 @@ private slots:
 
         // An operator who is not in the restored database keeps no right.
         operators.InsertOperator({.LoginId = QStringLiteral("bob"), .Rights = QStringLiteral(",10005,")});
-        QVERIFY(gOperator->LoadOperator(QStringLiteral("bob")));
+        QVERIFY(gOperator->LoadOperator(QStringLiteral("bob"), *gDatabase));
         {
             TRecordingMessages boxes;
             window.Restore();

@@ -62,41 +62,41 @@ private slots:
     void newListRenameDelete() {
         TestDatabase db;
         gDatabase->ExecuteSql("delete from report");
-        QCOMPARE(TRep::NewReport(1011, "B 样式"), 1);  // empty table: Id 1
-        QCOMPARE(TRep::NewReport(1011, "A 样式"), 2);
-        QCOMPARE(TRep::NewReport(1012, "别的组"), 3);
+        QCOMPARE(TRep::NewReport(1011, "B 样式", *gDatabase), 1);  // empty table: Id 1
+        QCOMPARE(TRep::NewReport(1011, "A 样式", *gDatabase), 2);
+        QCOMPARE(TRep::NewReport(1012, "别的组", *gDatabase), 3);
         TRepSet set;
         QCOMPARE(set.ListReports(1011), 2);
         QCOMPARE(set.JoinValues(set.TitleField, ","), QStringLiteral("A 样式,B 样式"));  // title order
         QCOMPARE(set.TitleField->DisplayLabel, QStringLiteral("标题"));
-        TRep::RenameReport(1, "0 样式");
+        TRep::RenameReport(1, "0 样式", *gDatabase);
         set.ListReports(1011);
         QCOMPARE(set.JoinValues(set.TitleField, ","), QStringLiteral("0 样式,A 样式"));
         QCOMPARE(set.JoinValues(set.IdField, ","), QStringLiteral("1,2"));
-        TRep::DeleteReport(1);
+        TRep::DeleteReport(1, *gDatabase);
         QCOMPARE(set.ListReports(1011), 1);
-        QCOMPARE(TRep::NewReport(1011, "新"), 4);  // largest Id plus one
+        QCOMPARE(TRep::NewReport(1011, "新", *gDatabase), 4);  // largest Id plus one
     }
 
     // Saving a layout whose row was deleted meanwhile inserts only Id and layout; loading reads it back.
     void saveLoadAndSaveAfterDelete() {
         TestDatabase db;
         TRep rep;
-        const int id = TRep::NewReport(1001, "罚款单");
-        rep.LoadReport(id);
+        const int id = TRep::NewReport(1001, "罚款单", *gDatabase);
+        rep.LoadReport(id, *gDatabase);
         QVERIFY(rep.Document.IsEmpty());  // a new layout has no document yet
         QCOMPARE(rep.ReportId(), id);
         rep.Document.bands << TReportBand();
         rep.Document.bands[0].objects << TReportObject();
         rep.Document.bands[0].objects[0].text = "罚款 [d0.Fine]";
-        rep.SaveReport();
+        rep.SaveReport(*gDatabase);
         TRep other;
-        other.LoadReport(id);
+        other.LoadReport(id, *gDatabase);
         QVERIFY(other.Document == rep.Document);
 
-        TRep::DeleteReport(id);
+        TRep::DeleteReport(id, *gDatabase);
         rep.Document.page.landscape = true;
-        rep.SaveReport();
+        rep.SaveReport(*gDatabase);
         TQuerySet row;
         QCOMPARE(
             row.OpenSql("select Id, GrpId, Title, Fr3File from report where Id=:Id", {DBParam("Id", id)}), 1);
@@ -105,13 +105,13 @@ private slots:
         QCOMPARE(row.FieldByName("Fr3File")->AsBytes(), rep.Document.ToJson());
 
         // A missing row or an unreadable document: an empty layout, the key is still taken.
-        other.LoadReport(999);
+        other.LoadReport(999, *gDatabase);
         QVERIFY(other.Document.IsEmpty());
         QCOMPARE(other.ReportId(), 999);
         gDatabase->ExecuteSql("update report set Fr3File=:F where Id=:Id", {DBParam("Id", id)},
                               {DBBlob("F", "<xml/>")});
         TRecordingMessages messages;
-        other.LoadReport(id);
+        other.LoadReport(id, *gDatabase);
         QVERIFY(other.Document.IsEmpty());
         QCOMPARE(other.ReportId(), id);
         QCOMPARE(messages.boxes.size(), 1);
@@ -145,9 +145,9 @@ private slots:
     void defaultLayoutsPerGroup() {
         TestDatabase db;
         gDatabase->ExecuteSql("delete from report");
-        TRep::NewReport(1011, QString::fromUtf8(TDefaultReports::kDefaultTitle));
-        TDefaultReports::EnsureDefaultReports();
-        TDefaultReports::EnsureDefaultReports();
+        TRep::NewReport(1011, QString::fromUtf8(TDefaultReports::kDefaultTitle), *gDatabase);
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         // Every group has exactly one layout: the one already there is kept, the missing ones added.
         const QList<int> groups = TDefaultReports::Groups();
         QVERIFY(groups.contains(1011));
@@ -159,7 +159,7 @@ private slots:
     void printRights() {
         TestDatabase db;
         auto ds = reportfixtures::LoanList(3);
-        TDefaultReports::EnsureDefaultReports();
+        TDefaultReports::EnsureDefaultReports(*gDatabase);
         TRecordingMessages messages;
         {
             testsupport::TOperatorScope login(QStringLiteral("clerk"), {rtPrintDesign});
@@ -258,8 +258,8 @@ private slots:
         TProjRep rep;
         rep.AddDataSets({ds.get()});
         rep.ListTitle = "图书列表";
-        const int id = TRep::NewReport(1011, "默认样式");
-        rep.LoadReport(id);
+        const int id = TRep::NewReport(1011, "默认样式", *gDatabase);
+        rep.LoadReport(id, *gDatabase);
         QVERIFY(rep.Prepare().PageTexts(0).contains("图书列表"));  // empty layout: the generated table
 
         TReportDesignerFrm designer(&rep);
@@ -285,7 +285,7 @@ private slots:
 
         TProjRep next;
         next.AddDataSets({ds.get()});
-        next.LoadReport(id);
+        next.LoadReport(id, *gDatabase);
         const QStringList texts = next.Prepare().PageTexts(0);
         QVERIFY(texts.contains("本月图书清单"));
         QVERIFY(!texts.contains("图书列表"));
@@ -309,7 +309,7 @@ private slots:
         second.reject();
         QVERIFY(!second.Modified());
         TRep stored;
-        stored.LoadReport(0);
+        stored.LoadReport(0, *gDatabase);
         QVERIFY(stored.Document == second.Document());
     }
 
@@ -321,7 +321,7 @@ private slots:
         QWidget floating(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
         floating.show();
         TRep rep;
-        const int id = TRep::NewReport(1011, "样式");
+        const int id = TRep::NewReport(1011, "样式", *gDatabase);
         {
             testsupport::ModalScript script{[&](QDialog* d) {
                 auto* designer = qobject_cast<TReportDesignerFrm*>(d);
@@ -460,8 +460,8 @@ private slots:
         auto ds = reportfixtures::LoanList(5);
         TRep rep;
         rep.AddDataSets({ds.get()});
-        const int id = TRep::NewReport(1011, "样式");
-        rep.LoadReport(id);
+        const int id = TRep::NewReport(1011, "样式", *gDatabase);
+        rep.LoadReport(id, *gDatabase);
         rep.Document.page.landscape = true;
         TReportBand data;
         data.height = 10;
@@ -547,7 +547,7 @@ private slots:
         header.kind = BandKind::PageHeader;
         header.height = 290;
         rep.Document.bands.prepend(header);
-        rep.SaveReport();  // under the key 0
+        rep.SaveReport(*gDatabase);  // under the key 0
         // A preview that opened after all would be closed, and the box below be missing.
         QTimer::singleShot(0, [] {
             if (QWidget* w = QApplication::activeModalWidget()) w->close();

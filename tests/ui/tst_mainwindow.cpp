@@ -33,12 +33,12 @@ void addOperator(const QString& login, const QString& rights, const QString& men
                                          "values (:L, '', :L, :R, :M)"),
                           {DBParam("L", login), DBParam("R", rights), DBParam("M", menus)});
     TOperator op;
-    QVERIFY(op.LoadOperator(login));
-    op.SetPassword(QStringLiteral("pw"));
+    QVERIFY(op.LoadOperator(login, *gDatabase));
+    op.SetPassword(QStringLiteral("pw"), *gDatabase);
 }
 
 QString storedMenus(const QString& login) {
-    return TOperator::LoadMenus(login);
+    return TOperator::LoadMenus(login, *gDatabase);
 }
 
 bool loginAs(TmainFrm& frm, const QString& login) {

@@ -23,7 +23,7 @@ namespace {
 
 bool logsIn(const QString& loginId, const QString& password) {
     TOperator op;
-    return op.LoadOperator(loginId) && op.CheckPassword(password);
+    return op.LoadOperator(loginId, *gDatabase) && op.CheckPassword(password);
 }
 
 void fillEditor(TOperatorEditorFrm* e, const QString& loginId, const QString& pw1, const QString& pw2) {
@@ -66,7 +66,7 @@ private slots:
                             .Note = QStringLiteral("备注"),
                             .Rights = QStringLiteral(",10002,,10004,")});
         login_ = std::make_unique<testsupport::TOperatorScope>(QString());
-        gOperator->LoadOperator(QStringLiteral("sa"));
+        gOperator->LoadOperator(QStringLiteral("sa"), *gDatabase);
     }
     void cleanup() {
         login_.reset();
@@ -74,12 +74,12 @@ private slots:
     }
 
     void openingNeedsTheRight() {
-        gOperator->LoadOperator(QStringLiteral("bob"));
+        gOperator->LoadOperator(QStringLiteral("bob"), *gDatabase);
         TRecordingMessages messages;
         QVERIFY_THROWS_EXCEPTION(TAbort, OpenOperatorsWindow());
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(100001).\t")});
-        gOperator->LoadOperator(QStringLiteral("sa"));
+        gOperator->LoadOperator(QStringLiteral("sa"), *gDatabase);
         ModalScript sa{Reject()};
         OpenOperatorsWindow();
         QCOMPARE(sa.shown, QStringList{QStringLiteral("操作员及权限")});
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(logsIn(QStringLiteral("cat"), QStringLiteral("x")));
         QVERIFY(logsIn(QStringLiteral("bob"), QStringLiteral("bobpw")));
         TOperator cat;
-        cat.LoadOperator(QStringLiteral("cat"));
+        cat.LoadOperator(QStringLiteral("cat"), *gDatabase);
         QCOMPARE(cat.Rights, QStringLiteral(",10002,,10004,"));
         QCOMPARE(cat.Name, QStringLiteral("新人"));
     }
@@ -168,7 +168,7 @@ private slots:
         w.PropertiesBtn()->click();
         QCOMPARE(keep.shown.size(), 1);
         TOperator bob;
-        bob.LoadOperator(QStringLiteral("bob"));
+        bob.LoadOperator(QStringLiteral("bob"), *gDatabase);
         QCOMPARE(bob.Name, QStringLiteral("Robert"));
         QCOMPARE(bob.Rights, QStringLiteral(",100,,10002,,10004,"));
         QVERIFY(bob.CheckPassword(QStringLiteral("bobpw")));
@@ -196,12 +196,12 @@ private slots:
         w.DeleteBtn()->click();
         QCOMPARE(messages.Texts().last(), QStringLiteral("\r您确定要删除 bob 吗?\t\t"));
         QVERIFY(names(w).isEmpty());
-        QVERIFY(!TOperator().LoadOperator(QStringLiteral("bob")));
+        QVERIFY(!TOperator().LoadOperator(QStringLiteral("bob"), *gDatabase));
         QVERIFY(!w.DeleteBtn()->isEnabled());
     }
 
     void changePasswordFlow() {
-        gOperator->LoadOperator(QStringLiteral("bob"));
+        gOperator->LoadOperator(QStringLiteral("bob"), *gDatabase);
         TRecordingMessages messages;
         QString shownUser;
         ModalScript script{

@@ -137,18 +137,18 @@ private slots:
     void defaultLayoutsWrittenOnlyWhenMissing() {
         TestDatabase db;
         gDatabase->ExecuteSql(QStringLiteral("delete from report"));
-        QCOMPARE(TDefaultReports::EnsureDefaultReports(), int(TDefaultReports::Groups().size()));
+        QCOMPARE(TDefaultReports::EnsureDefaultReports(*gDatabase), int(TDefaultReports::Groups().size()));
         gDatabase->Open(db.ConnectionString() + QStringLiteral("Busy Timeout=300;"));
         {
             OtherWorkstation other(db.ConnectionString());
-            QCOMPARE(TDefaultReports::EnsureDefaultReports(), 0);
+            QCOMPARE(TDefaultReports::EnsureDefaultReports(*gDatabase), 0);
         }
         gDatabase->ExecuteSql(QStringLiteral("update report set Title='我的样式' where GrpId=1011"));
         gDatabase->ExecuteSql(QStringLiteral("delete from report where GrpId=1020"));
-        QCOMPARE(TDefaultReports::MissingGroups(), (QList<int>{1011, 1020}));
-        QCOMPARE(TDefaultReports::EnsureDefaultReports(), 2);
+        QCOMPARE(TDefaultReports::MissingGroups(*gDatabase), (QList<int>{1011, 1020}));
+        QCOMPARE(TDefaultReports::EnsureDefaultReports(*gDatabase), 2);
         QCOMPARE(reportRows(), int(TDefaultReports::Groups().size()) + 1);
-        QVERIFY(TDefaultReports::MissingGroups().isEmpty());
+        QVERIFY(TDefaultReports::MissingGroups(*gDatabase).isEmpty());
     }
 
     // Two workstations start together on an emptied report table: the one that loses the race
@@ -183,7 +183,7 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         QString error;
         try {
-            TDefaultReports::EnsureDefaultReports();
+            TDefaultReports::EnsureDefaultReports(*gDatabase);
         } catch (const TDbError& e) {
             error = e.message();
         }
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(otherError, QString());
         QCOMPARE(error, QString());
         QCOMPARE(reportRows(), int(TDefaultReports::Groups().size()));
-        QVERIFY(TDefaultReports::MissingGroups().isEmpty());
+        QVERIFY(TDefaultReports::MissingGroups(*gDatabase).isEmpty());
     }
 };
 

@@ -121,7 +121,7 @@ private slots:
         TestDatabase db;
         Globals g;
         TRecordingMessages boxes;
-        g.company.LoadCompany();
+        g.company.LoadCompany(*gDatabase);
         auto driver = std::make_unique<ModalScript>(QList<ModalScript::Step>{[](QWidget* w) {
             auto* frm = qobject_cast<TCompanyInfoFrm*>(w);
             QVERIFY(frm);
@@ -158,7 +158,7 @@ private slots:
         TestDatabase db;
         Globals g;
         TRecordingMessages boxes;
-        g.company.LoadCompany();
+        g.company.LoadCompany(*gDatabase);
         QString fieldAtSecondShow;
         ModalScript driver(
             {[](QWidget* w) {
@@ -200,7 +200,7 @@ private slots:
         // With the right: offered while the name has fewer than four Chinese characters.
         g.op.Rights = TOperator::RightsText({10000});
         g.company.CompanyName = QStringLiteral("澄谷馆");
-        g.company.SaveCompany();
+        g.company.SaveCompany(*gDatabase);
         {
             ModalScript driver({[](QWidget* w) { static_cast<TCompanyInfoFrm*>(w)->reject(); }});
             OfferCompanyInfo();
@@ -215,7 +215,7 @@ private slots:
             QVERIFY(driver.Finished());
         }
         {
-            g.company.LoadCompany();
+            g.company.LoadCompany(*gDatabase);
             OfferCompanyInfo();
         }
     }

@@ -98,9 +98,9 @@ bool EditCompany(bool readOnly) {
         gCompany->Zip = frm.Zip();
         gCompany->Profile = frm.Profile();
         // A refused save shows the database's message and brings the window back.
-        if (Guarded([] { gCompany->SaveCompany(); })) return true;
+        if (Guarded([] { gCompany->SaveCompany(*gDatabase); })) return true;
         // gCompany goes back to what is stored; the fields keep what the operator typed.
-        Guarded([] { gCompany->LoadCompany(); });
+        Guarded([] { gCompany->LoadCompany(*gDatabase); });
     }
     return false;
 }

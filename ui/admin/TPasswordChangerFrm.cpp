@@ -62,7 +62,7 @@ void ChangePassword() {
             continue;
         }
         // A refused save shows the database's message and brings the window back.
-        if (Guarded([&] { gOperator->SetPassword(window.NewPasswd()); })) {
+        if (Guarded([&] { gOperator->SetPassword(window.NewPasswd(), *gDatabase); })) {
             ShowInfo(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
             return;
         }
