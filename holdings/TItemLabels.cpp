@@ -44,6 +44,19 @@ QString CallMark(const QString& classNumber, const QString& bookNumber) {
     return a + u'/' + b;
 }
 
+QList<int> ChosenRows(const TDataSet* list, const QList<int>& rows) {
+    QList<int> out;
+    const int count = list ? list->RecordCount() : 0;
+    if (rows.isEmpty()) {
+        for (int r = 0; r < count; ++r)
+            out << r;
+        return out;
+    }
+    for (int r : rows)
+        if (r >= 0 && r < count) out << r;
+    return out;
+}
+
 QList<RItemLabel> FromRows(TDataSet* list, const QList<int>& rows) {
     QList<RItemLabel> out;
     if (!list || !list->Active()) return out;
@@ -53,12 +66,7 @@ QList<RItemLabel> FromRows(TDataSet* list, const QList<int>& rows) {
     const int shou = list->FieldIndex(QStringLiteral("Shou"));
     const int cataMark = list->FieldIndex(QStringLiteral("CataMark"));
     auto text = [list](int row, int column) { return column < 0 ? QString() : list->CellText(row, column); };
-    QList<int> wanted = rows;
-    if (wanted.isEmpty())
-        for (int r = 0; r < list->RecordCount(); ++r)
-            wanted << r;
-    for (int r : wanted) {
-        if (r < 0 || r >= list->RecordCount()) continue;
+    for (int r : ChosenRows(list, rows)) {
         RItemLabel label;
         label.Code = text(r, code).trimmed();
         label.Title = text(r, name);

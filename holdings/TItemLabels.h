@@ -24,6 +24,10 @@ QString CutTitle(const QString& title, int maxUnits = 34);
 // other is empty).
 QString CallMark(const QString& classNumber, const QString& bookNumber);
 
+// The rows of a list a print takes: the chosen view rows that exist, in order; every row when none
+// is chosen. Labels and reader cards both print from it.
+QList<int> ChosenRows(const TDataSet* list, const QList<int>& rows);
+
 // The labels of rows of a book or journal list: Code, Name, and as call mark the call number
 // (Shou) or, without one, the class mark (CataMark) with the sequence number (Zhong) of books.
 // rows are view rows; empty means every row.

@@ -6,6 +6,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
+#include "holdings/TItemLabels.h"
 #include "holdings/TReadersPhotoSet.h"
 #include "reports/TDefaultReports.h"
 #include "reports/TPrintData.h"
@@ -51,12 +52,7 @@ QList<RReader> FromRows(TDataSet* list, const QList<int>& rows) {
     const int dept = list->FieldIndex(QStringLiteral("Dept"));
     const int adddate = list->FieldIndex(QStringLiteral("Adddate"));
     auto text = [list](int row, int column) { return column < 0 ? QString() : list->CellText(row, column); };
-    QList<int> wanted = rows;
-    if (wanted.isEmpty())
-        for (int r = 0; r < list->RecordCount(); ++r)
-            wanted << r;
-    for (int r : wanted) {
-        if (r < 0 || r >= list->RecordCount()) continue;
+    for (int r : itemlabels::ChosenRows(list, rows)) {
         RReader reader;
         reader.Id = id < 0 ? 0 : list->CellValue(r, id).toInt();
         reader.Code = text(r, code).trimmed();
