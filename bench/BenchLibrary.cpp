@@ -216,6 +216,19 @@ LibrarySize SizeAt(double scale) {
     return {n(200000), n(20000), n(30000), n(2000000), n(50000), n(100000), n(5000)};
 }
 
+void OpenLibrary(const QString& engine, const QString& connection, double scale, bool holdingsOnly) {
+    gDatabase->Open(connection);
+    if (gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
+        TSchema::Prepare(*gDatabase);
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    GenerateLibrary(*gDatabase, scale, holdingsOnly);
+    std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
+                double(t.elapsed()) / 1000.0);
+}
+
 void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly) {
     TSchema::Prepare(db);
     const LibrarySize size = SizeAt(scale);

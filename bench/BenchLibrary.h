@@ -24,6 +24,10 @@ LibrarySize SizeAt(double scale);
 // holdingsOnly: the catalogue, reader kinds, books and journals alone (no readers, loans, fines,
 // charges or write-offs).
 void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly = false);
+// Opens the connection on gDatabase and generates the library there unless it has one (saying how
+// long that took); a library kept from an older version is brought up to the schema, as the
+// program's own opening does.
+void OpenLibrary(const QString& engine, const QString& connection, double scale, bool holdingsOnly = false);
 
 // What any client-side cache must do with a result: copy every value into memory it owns.
 struct RawColumns {

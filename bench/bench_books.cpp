@@ -114,17 +114,8 @@ void measureKeyword(const QString& engine, TBookList& list, TDBGridcx& grid, con
 }
 
 void run(const QString& engine, const QString& connection, double scale) {
-    gDatabase->Open(connection);
-    if (!gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
-        QElapsedTimer t;
-        t.start();
-        bench::GenerateLibrary(*gDatabase, scale, true);
-        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
-                    double(t.elapsed()) / 1000.0);
-    } else {
-        // A library kept from an older version gets the keys the search reads.
-        TSchema::Prepare(*gDatabase);
-    }
+    // A library kept from an older version gets the keys the search reads.
+    bench::OpenLibrary(engine, connection, scale, true);
     TBookList list;
     TDBGridcx grid;
     grid.SetDataSet(list.DataSet());

@@ -47,14 +47,7 @@ RReader readerById(int id) {
 }
 
 void run(const QString& engine, const QString& connection, double scale) {
-    gDatabase->Open(connection);
-    if (!gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
-        QElapsedTimer t;
-        t.start();
-        bench::GenerateLibrary(*gDatabase, scale);
-        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
-                    double(t.elapsed()) / 1000.0);
-    }
+    bench::OpenLibrary(engine, connection, scale);
     if (engine == QStringLiteral("SQLite")) gDatabase->ExecuteSql(QStringLiteral("pragma synchronous=FULL"));
     const int loanCount = gDatabase->Value(QStringLiteral("select count(*) from loans")).toInt();
 

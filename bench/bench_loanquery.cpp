@@ -53,14 +53,7 @@ void measure(const QString& engine, const QString& name, const std::function<voi
 }
 
 void runEngine(const QString& engine, const QString& connection, double scale) {
-    gDatabase->Open(connection);
-    if (!gDatabase->Engine()->TableExists(QStringLiteral("loans"))) {
-        QElapsedTimer t;
-        t.start();
-        bench::GenerateLibrary(*gDatabase, scale);
-        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
-                    double(t.elapsed()) / 1000.0);
-    }
+    bench::OpenLibrary(engine, connection, scale);
     // The month before the last loan: the quick bar's two loan dates.
     const QDate last = gDatabase->Value(QStringLiteral("select max(LoanDate) from loans")).toDate();
     const QDate from(last.addMonths(-2).year(), last.addMonths(-2).month(), 1);

@@ -48,14 +48,7 @@ void measureFines(const QString& engine, const QString& name, const QVariant& pa
 }
 
 void run(const QString& engine, const QString& connection, double scale) {
-    gDatabase->Open(connection);
-    if (!gDatabase->Engine()->TableExists(QStringLiteral("books"))) {
-        QElapsedTimer t;
-        t.start();
-        bench::GenerateLibrary(*gDatabase, scale);
-        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
-                    double(t.elapsed()) / 1000.0);
-    }
+    bench::OpenLibrary(engine, connection, scale);
     measureFines(engine, QStringLiteral("all fines (union)"), QVariant());
     measureFines(engine, QStringLiteral("open fines (pay later)"), QVariant(1));
 

@@ -57,17 +57,9 @@ void measure(const QString& engine, const QString& name, const std::function<int
 }
 
 void runEngine(const QString& engine, const QString& connection, double scale) {
-    gDatabase->Open(connection);
-    if (!gDatabase->Engine()->TableExists(QStringLiteral("loans"))) {
-        QElapsedTimer t;
-        t.start();
-        bench::GenerateLibrary(*gDatabase, scale);
-        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
-                    double(t.elapsed()) / 1000.0);
-    }
     // A library generated before the statistics' indexes gets them, as the program's own
     // opening would give them.
-    TSchema::Prepare(*gDatabase);
+    bench::OpenLibrary(engine, connection, scale);
     const QDate last = gDatabase->Value(QStringLiteral("select max(LoanDate) from loans")).toDate();
     const QDate yearFrom = last.addYears(-1).addDays(1);
 
