@@ -15,16 +15,29 @@ namespace {
 
 using A = TCategoryTotal::TAlgorithm;
 
-const char* const kCatalogJoin = "left join catalogs a on a.Id=b.CataId";
-const char* const kKindJoin = "left join readerskind k on k.Id=b.KindId";
+const char* const kCatalogJoin = "left join catalogs a on a.Id=g.ItemKey";
+const char* const kKindJoin = "left join readerskind k on k.Id=g.ItemKey";
 
+// A member grouped by top-level class (through the catalogue) or by a value of the item's own.
+TCategoryTotal::TMember items(A algorithm, const char* table, const char* loanKey, const char* key,
+                              const char* caption, int layout, int group) {
+    const bool classes = algorithm == A::TopLevel;
+    return {algorithm,
+            table,
+            loanKey,
+            classes ? "b.CataId" : key,
+            classes ? "a.Code" : "g.ItemKey",
+            classes ? "a.Code" : "g.ItemKey",
+            classes ? kCatalogJoin : "",
+            caption,
+            layout,
+            group};
+}
 TCategoryTotal::TMember books(A algorithm, const char* key, const char* caption, int layout, int group) {
-    return {algorithm, "books", "BookId", key, key, algorithm == A::TopLevel ? kCatalogJoin : "",
-            caption,   layout,  group};
+    return items(algorithm, "books", "BookId", key, caption, layout, group);
 }
 TCategoryTotal::TMember journals(A algorithm, const char* key, const char* caption, int layout, int group) {
-    return {algorithm, "journals", "JourId", key, key, algorithm == A::TopLevel ? kCatalogJoin : "",
-            caption,   layout,     group};
+    return items(algorithm, "journals", "JourId", key, caption, layout, group);
 }
 
 // One group as it is built: figures stay null until something is added to them.
@@ -88,30 +101,42 @@ QString TCategoryTotal::BaseFieldName() const {
 QString TCategoryTotal::StockSql() const {
     const QString key = QString::fromLatin1(member_.groupKey);
     const QString name = QString::fromLatin1(member_.groupName);
-    const QString figures =
+    const QString itemKey = QString::fromLatin1(member_.itemKey);
+    const QString sums =
         IsReaderTotal()
             ? QStringLiteral("count(0) as tQtyRen, sum(b.Deposit) as tDeposit")
             : QStringLiteral(
                   "sum(b.QtyOff+b.QtyLib+b.QtyLoan) as tQtyTotal, "
                   "sum((b.QtyLib+b.QtyOff+b.QtyLoan)*b.Price) as tFund, sum(b.QtyLoan) as tQtyLoaning, "
                   "sum(b.QtyLib) as tQtyLib");
+    const QString figures = IsReaderTotal()
+                                ? QStringLiteral("g.tQtyRen, g.tDeposit")
+                                : QStringLiteral("g.tQtyTotal, g.tFund, g.tQtyLoaning, g.tQtyLib");
     return QStringLiteral(
-               "select %1 as GroupKey, %2 as GroupName, %3 from %4 b %5 group by %1, %2 order by %1")
-        .arg(key, name, figures, QString::fromLatin1(member_.table), QString::fromLatin1(member_.join));
+               "select %1 as GroupKey, %2 as GroupName, %3 "
+               "from (select %4 as ItemKey, %5 from %6 b group by %4) g %7 order by %1")
+        .arg(key, name, figures, itemKey, sums, QString::fromLatin1(member_.table),
+             QString::fromLatin1(member_.join));
 }
 
 QString TCategoryTotal::LoanSql() const {
     const QString key = QString::fromLatin1(member_.groupKey);
     const QString name = QString::fromLatin1(member_.groupName);
+    const QString itemKey = QString::fromLatin1(member_.itemKey);
+    const QString loanKey = QString::fromLatin1(member_.loanKey);
     TSqlWhere cond(IsReaderTotal() ? QStringLiteral(" where (1=1) ")
-                                   : QStringLiteral(" where (not (l.%1 is null)) ").arg(member_.loanKey));
+                                   : QStringLiteral(" where (not (l.%1 is null)) ").arg(loanKey));
     where_->AddPeriod(cond);
+    // The loans are counted per item first (from the loan index alone), the counts then summed
+    // per attribute of the item; an item since deleted ("Gone") finds no row.
     const QString gone = QStringLiteral("case when b.Id is null then 1 else 0 end");
     return QStringLiteral(
-               "select %1 as GroupKey, %2 as GroupName, %3 as Gone, count(0) as tTimes "
-               "from (loans l left join %4 b on b.Id=l.%5) %6 %7 group by %1, %2, %3")
-        .arg(key, name, gone, QString::fromLatin1(member_.table), QString::fromLatin1(member_.loanKey),
-             QString::fromLatin1(member_.join), cond.Condition());
+               "select %1 as GroupKey, %2 as GroupName, g.Gone, g.tTimes "
+               "from (select %3 as ItemKey, %4 as Gone, sum(c.Times) as tTimes "
+               "from (select l.%5 as ItemId, count(0) as Times from loans l %6 group by l.%5) c "
+               "left join %7 b on b.Id=c.ItemId group by %3, %4) g %8")
+        .arg(key, name, itemKey, gone, loanKey, cond.Condition(), QString::fromLatin1(member_.table),
+             QString::fromLatin1(member_.join));
 }
 
 void TCategoryTotal::Execute() {
@@ -250,7 +275,7 @@ QString TCategoryTotal::OverallRate(const TDataSet& rows) const {
                            : QString::number(loans / items * 100, 'f', 2) + u'%';
 }
 
-TBookCataTotal::TBookCataTotal() : TCategoryTotal(books(A::TopLevel, "a.Code", "中图分类名称", 1037, 1015)) {}
+TBookCataTotal::TBookCataTotal() : TCategoryTotal(books(A::TopLevel, "", "中图分类名称", 1037, 1015)) {}
 TBookLocationTotal::TBookLocationTotal()
     : TCategoryTotal(books(A::Grouped, "coalesce(b.Location, '')", "存放位置", 1038, 1016)) {}
 TBookBindTotal::TBookBindTotal()
@@ -265,11 +290,10 @@ TJourLangTotal::TJourLangTotal()
     : TCategoryTotal(journals(A::Grouped, "coalesce(b.[Lang], '')", "期刊语种", 1043, 1021)) {}
 TJourLocationTotal::TJourLocationTotal()
     : TCategoryTotal(journals(A::Grouped, "coalesce(b.Location, '')", "存放位置", 1044, 1022)) {}
-TJourCataTotal::TJourCataTotal()
-    : TCategoryTotal(journals(A::TopLevel, "a.Code", "中图分类名称", 1045, 1023)) {}
+TJourCataTotal::TJourCataTotal() : TCategoryTotal(journals(A::TopLevel, "", "中图分类名称", 1045, 1023)) {}
 TReaderDeptTotal::TReaderDeptTotal()
-    : TCategoryTotal({A::Reader, "readers", "ReaderId", "coalesce(b.Dept, '')", "coalesce(b.Dept, '')", "",
+    : TCategoryTotal({A::Reader, "readers", "ReaderId", "coalesce(b.Dept, '')", "g.ItemKey", "g.ItemKey", "",
                       "读者部门", 1046, 1024}) {}
 TReaderKindTotal::TReaderKindTotal()
-    : TCategoryTotal({A::Reader, "readers", "ReaderId", "coalesce(k.Id, -1)", "k.Name", kKindJoin, "读者类别",
-                      1047, 1025}) {}
+    : TCategoryTotal({A::Reader, "readers", "ReaderId", "b.KindId", "coalesce(k.Id, -1)", "k.Name", kKindJoin,
+                      "读者类别", 1047, 1025}) {}

@@ -20,14 +20,18 @@ public:
     enum class TAlgorithm { TopLevel, Grouped, Reader };
 
     // What a member totals: its algorithm, the table of its stock and of the loans' join, the
-    // attribute's group key and name, and its captions and numbers.
+    // attribute's group key and name, and its captions and numbers. Both statements first sum
+    // per value of the item's own attribute ("ItemKey", a class or kind id or the value itself)
+    // and only then join what names the group, so the item rows are read once and a class or
+    // kind is looked up once per value, not once per item or loan.
     struct TMember {
         TAlgorithm algorithm;
         const char* table;      // "books", "journals" or "readers"
         const char* loanKey;    // the loans column that points into the table
-        const char* groupKey;   // the key expression over the table "b" (and "k", "a")
+        const char* itemKey;    // the attribute over the table "b" the rows are summed by
+        const char* groupKey;   // the key expression over "g.ItemKey" (and the joined "k", "a")
         const char* groupName;  // the name shown for a key
-        const char* join;       // the joins after "b", or empty
+        const char* join;       // the joins after the sums "g", or empty
         const char* nameCaption;
         int layoutId;
         int reportGroup;
