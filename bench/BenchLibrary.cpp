@@ -440,6 +440,20 @@ void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly) {
             w->Add({I(id), S(dateText(start.addDays(rng.Int(0, span)))), F(rng.Int(1, 10) * 10.0),
                     I(rng.Int(1, size.readers)), S("sa")});
         w->End();
+
+        // The items and readers count what is out as the desk would have: a loan not returned
+        // and not written off holds a copy (besides those on the shelf) and counts for its reader.
+        const QString out = QStringLiteral(
+            "(select count(0) from loans l where l.%1=%2.Id and l.ReturnDate is null and not exists "
+            "(select 1 from writeoffs w where w.LoanId=l.Id))");
+        const QString anyOut = QStringLiteral(
+            " where Id in (select %1 from loans where ReturnDate is null and not (%1 is null))");
+        db.ExecuteSql(QStringLiteral("update books set QtyLoan=%1").arg(out.arg("BookId", "books")) +
+                      anyOut.arg("BookId"));
+        db.ExecuteSql(QStringLiteral("update journals set QtyLoan=%1").arg(out.arg("JourId", "journals")) +
+                      anyOut.arg("JourId"));
+        db.ExecuteSql(QStringLiteral("update readers set Loaning=%1").arg(out.arg("ReaderId", "readers")) +
+                      anyOut.arg("ReaderId"));
     }
 
     // The titles went in around the saves: their search keys are computed once at the end.

@@ -1,15 +1,22 @@
 // The statistics against the raw engine: each loan ranking over the last year and over all time,
 // each category total, each today view, as the windows run them (rows read into the dataset, the
-// totals' groups merged), against the raw read of the same statements in the same run.
+// totals' groups merged), against the raw read of the same statements in the same run; and the
+// chart of the reader ranking of all time (every reader a row) drawn as the window draws it.
 //
 //   bench_stats SCALE SQLITE_FILE [PG_CONNECTION]
 //
+// BENCH_STATS_ONLY=text runs only the lines whose name holds the text (e.g. "today", "totals").
+//
 // The library is generated into the SQLite file (and the PostgreSQL database) when it has no
 // tables yet, as bench_data does, and reused otherwise.
-#include <QCoreApplication>
+#include <QApplication>
+#include <QChartView>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,37 +29,58 @@
 #include "core/TSqlSet.h"
 #include "stats/TCategoryTotal.h"
 #include "stats/TLoanCount.h"
+#include "stats/TStatsChart.h"
 #include "stats/TTodayQuery.h"
 
 namespace {
 
 double worst = 0;
 
+// Whether the line of this name runs (BENCH_STATS_ONLY).
+bool wanted(const QString& name) {
+    const QString only = qEnvironmentVariable("BENCH_STATS_ONLY");
+    return only.isEmpty() || name.contains(only);
+}
+
+// This process's CPU time in milliseconds: on a machine shared with builds the elapsed time
+// grows with the load, the CPU time much less (on the server engine it leaves out the server's).
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Ours against the raw read of the statements; 3 runs each, alternately, medians compared.
 void measure(const QString& engine, const QString& name, const std::function<int()>& ours,
              const QStringList& statements) {
+    if (!wanted(name)) return;
     std::vector<std::string> raw;
     for (const QString& s : statements)
         raw.push_back(gDatabase->Engine()->Translate(s).toStdString());
-    std::vector<double> o, r;
+    std::vector<double> o, r, oc, rc;
     int rows = 0;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
+        double c = cpuMs();
         rows = ours();
         o.push_back(bench::Ms(t));
+        oc.push_back(cpuMs() - c);
         t.start();
+        c = cpuMs();
         for (const std::string& sql : raw) {
             bench::RawColumns cols;
             bench::RawRead(*gDatabase, sql, cols);
         }
         r.push_back(bench::Ms(t));
+        rc.push_back(cpuMs() - c);
     }
     const double om = bench::Median(o), rm = bench::Median(r);
     const double ratio = rm > 0.05 ? om / rm : 1.0;
     worst = std::max(worst, ratio);
-    std::printf("%-10s %-36s %7d rows  ours %8.1f ms  raw %8.1f ms  ratio %5.2f\n", qPrintable(engine),
-                qPrintable(name), rows, om, rm, ratio);
+    std::printf("%-10s %-36s %7d rows  ours %8.1f ms  raw %8.1f ms  ratio %5.2f  (cpu %.1f / %.1f ms)\n",
+                qPrintable(engine), qPrintable(name), rows, om, rm, ratio, bench::Median(oc),
+                bench::Median(rc));
     std::fflush(stdout);
 }
 
@@ -84,6 +112,35 @@ void runEngine(const QString& engine, const QString& connection, double scale) {
                     },
                     {set->CountSql()});
         }
+    // The chart beside the reader ranking of all time, every reader a row: drawn from the rows
+    // (the first 20 as bars) and painted at the size of the window's chart.
+    if (wanted(QStringLiteral("chart"))) {
+        TReaderLoanCount readers;
+        readers.Execute();
+        TStatsChart chart(nullptr, 20, false);
+        chart.resize(640, 480);
+        chart.SetTitle(QStringLiteral("读者借阅排名 (全部)"));
+        std::vector<double> runs, cpu;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const double c = cpuMs();
+            chart.Bind(readers.DataSet(), readers.LabelField(), QStringLiteral("CountQty"),
+                       QStringLiteral("累计借阅"));
+            QImage image(chart.View()->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            chart.View()->render(&p);
+            p.end();
+            runs.push_back(bench::Ms(t));
+            cpu.push_back(cpuMs() - c);
+        }
+        std::printf("%-10s %-36s %7d rows  drawn %7.1f ms (median of 5, cpu %.1f ms)\n", qPrintable(engine),
+                    "chart of the reader ranking", readers.DataSet()->RecordCount(), bench::Median(runs),
+                    bench::Median(cpu));
+        std::fflush(stdout);
+    }
     {
         TBookLoanCount top;
         top.Where()->Set(QStringLiteral("Bizdate1"), yearFrom);
@@ -143,7 +200,7 @@ void runEngine(const QString& engine, const QString& connection, double scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int code = bench::RunOnEngines(argc, argv, "bench_stats", runEngine);
     if (code != 0) return code;
     std::printf("worst ratio: %.2f\n", worst);
