@@ -21,7 +21,7 @@
 #include "core/TSchema.h"
 #include "core/TSqlFormat.h"
 #include "grid/TDBGridcx.h"
-#include "holdings/TBookList.h"
+#include "holdings/items/TBookList.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/TDatabase.h"
 #include "core/TSchema.h"
 #include "core/TSqlFormat.h"
-#include "holdings/TCatalogTree.h"
+#include "holdings/catalog/TCatalogTree.h"
 
 namespace {
 

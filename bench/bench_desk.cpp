@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "bench/BenchLibrary.h"
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TDeskLoanSet.h"
-#include "circulation/TDeskLookup.h"
-#include "circulation/TDeskReturnSet.h"
-#include "circulation/TLoanQueryParts.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/desk/TDeskLoanSet.h"
+#include "circulation/desk/TDeskLookup.h"
+#include "circulation/desk/TDeskReturnSet.h"
+#include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"
-#include "holdings/TReaderSet.h"
+#include "holdings/readers/TReaderSet.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "core/TPgEngine.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqliteEngine.h"
-#include "holdings/TPinyin.h"
+#include "holdings/common/TPinyin.h"
 #include "holdings/import/THoldingImporter.h"
 #include "holdings/import/TReaderImporter.h"
 #include "holdings/import/TSourceTable.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/BenchLibrary.h"
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TLoanWhere.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/queries/TLoanWhere.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/BenchLibrary.h"
-#include "circulation/TFineQuery.h"
-#include "circulation/TMoneyCheck.h"
+#include "circulation/money/TFineQuery.h"
+#include "circulation/money/TMoneyCheck.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TEngine.h"

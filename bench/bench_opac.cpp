@@ -26,7 +26,7 @@
 #include "core/TEngine.h"
 #include "core/TSchema.h"
 #include "core/TSearchKeys.h"
-#include "holdings/TReaderSet.h"
+#include "holdings/readers/TReaderSet.h"
 #include "opac/TOpacServer.h"
 
 namespace {

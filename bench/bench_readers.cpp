@@ -20,9 +20,9 @@
 #include "core/TSchema.h"
 #include "core/TSqlFormat.h"
 #include "grid/TSortText.h"
-#include "holdings/TPinyin.h"
-#include "holdings/TReaderList.h"
-#include "holdings/TReaderWhere.h"
+#include "holdings/common/TPinyin.h"
+#include "holdings/readers/TReaderList.h"
+#include "holdings/readers/TReaderWhere.h"
 
 namespace {
 

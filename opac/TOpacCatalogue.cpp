@@ -7,8 +7,8 @@
 #include "core/TIsbn.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
-#include "holdings/TBookSet.h"
-#include "holdings/TJournalSet.h"
+#include "holdings/items/TBookSet.h"
+#include "holdings/items/TJournalSet.h"
 
 namespace opac {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "circulation/TDeskSave.h"
+#include "circulation/desk/TDeskSave.h"
 #include "core/TDBParameter.h"
 
 class TDatabase;

@@ -2,7 +2,7 @@
 // renewal and sign-out.
 #include <QDate>
 
-#include "holdings/TReaderSet.h"
+#include "holdings/readers/TReaderSet.h"
 #include "opac/TOpacHtml.h"
 #include "opac/TOpacPage.h"
 #include "opac/TOpacReaders.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "circulation/TLoanRule.h"
+#include "circulation/desk/TLoanRule.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "opac/TOpacSettings.h"

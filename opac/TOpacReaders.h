@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "circulation/TDeskSave.h"
-#include "holdings/RReader.h"
+#include "circulation/desk/TDeskSave.h"
+#include "holdings/readers/RReader.h"
 
 class TDatabase;
 

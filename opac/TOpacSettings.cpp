@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/TLoanRule.h"
+#include "circulation/desk/TLoanRule.h"
 #include "core/TDbError.h"
 
 namespace opac {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circulation/TDeskSave.h"
+#include "circulation/desk/TDeskSave.h"
 
 // The system settings the web catalogue asks, read through the settings object of the program
 // (gKeyValue2, on gDatabase) one request at a time: the pages are served on several threads and

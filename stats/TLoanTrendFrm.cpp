@@ -5,7 +5,7 @@
 
 #include "core/TDataSet.h"
 #include "grid/TDBGrid.h"
-#include "holdings/TzxRecordComboBox.h"
+#include "holdings/common/TzxRecordComboBox.h"
 #include "reports/TPrintPictures.h"
 #include "stats/TLoanTrend.h"
 #include "stats/TStatsChart.h"

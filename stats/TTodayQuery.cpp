@@ -2,18 +2,18 @@
 
 #include <QDateTime>
 
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TChargeSet.h"
-#include "circulation/TFineQuery.h"
-#include "circulation/TJourLoanQuery.h"
-#include "circulation/TLoanWhere.h"
-#include "circulation/TWriteoffQuery.h"
-#include "circulation/TWriteoffWhere.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/money/TChargeSet.h"
+#include "circulation/money/TFineQuery.h"
+#include "circulation/queries/TJourLoanQuery.h"
+#include "circulation/queries/TLoanWhere.h"
+#include "circulation/writeoff/TWriteoffQuery.h"
+#include "circulation/writeoff/TWriteoffWhere.h"
 #include "core/TDataSet.h"
-#include "holdings/TBookSet.h"
-#include "holdings/TJournalSet.h"
-#include "holdings/TReaderSet.h"
-#include "holdings/TReaderWhere.h"
+#include "holdings/items/TBookSet.h"
+#include "holdings/items/TJournalSet.h"
+#include "holdings/readers/TReaderSet.h"
+#include "holdings/readers/TReaderWhere.h"
 
 namespace {
 

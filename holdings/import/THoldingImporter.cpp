@@ -3,8 +3,8 @@
 #include "core/TDatabase.h"
 #include "core/TIsbn.h"
 #include "core/TSqlSet.h"
-#include "holdings/TBookSet.h"
-#include "holdings/TJournalSet.h"
+#include "holdings/items/TBookSet.h"
+#include "holdings/items/TJournalSet.h"
 
 namespace {
 

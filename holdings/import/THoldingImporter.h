@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "holdings/RBook.h"
-#include "holdings/RJournal.h"
+#include "holdings/items/RBook.h"
+#include "holdings/items/RJournal.h"
 #include "holdings/import/TImporter.h"
 
 // The one import of books and journals (TBookImporter, TJournalImporter): the class mark in the

@@ -2,9 +2,9 @@
 
 #include "admin/TOperator.h"
 #include "core/TDatabase.h"
-#include "holdings/TPinyin.h"
-#include "holdings/TReaderSet.h"
-#include "holdings/TReaderskindSet.h"
+#include "holdings/common/TPinyin.h"
+#include "holdings/readers/TReaderSet.h"
+#include "holdings/readers/TReaderskindSet.h"
 
 TReaderImporter::TReaderImporter()
     : TImporter(std::make_unique<TReaderSet>(), QStringLiteral("readers"),

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "holdings/RReader.h"
+#include "holdings/readers/RReader.h"
 #include "holdings/import/TImporter.h"
 
 // The import of readers: the kind named in the sheet is looked up by name (or created at the

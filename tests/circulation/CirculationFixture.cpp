@@ -2,8 +2,8 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
-#include "holdings/TReaderSet.h"
-#include "holdings/TReaderWhere.h"
+#include "holdings/readers/TReaderSet.h"
+#include "holdings/readers/TReaderWhere.h"
 
 namespace {
 

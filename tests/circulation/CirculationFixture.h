@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/RLoan.h"
+#include "circulation/desk/RLoan.h"
 #include "core/TMessages.h"
-#include "holdings/RReader.h"
+#include "holdings/readers/RReader.h"
 #include "tests/support/TestScopes.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,12 +2,12 @@
 // query's criteria, and the top-up dialog's answers.
 #include <QTest>
 
-#include "circulation/TChargeEditFrm.h"
-#include "circulation/TChargeSet.h"
+#include "circulation/money/TChargeEditFrm.h"
+#include "circulation/money/TChargeSet.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"
-#include "holdings/TzxLookupEdit.h"
+#include "holdings/common/TzxLookupEdit.h"
 #include "tests/circulation/CirculationFixture.h"
 #include "widgets/TzxEdit.h"
 

@@ -3,14 +3,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "circulation/TFineEditFrm.h"
-#include "circulation/TFineQuery.h"
-#include "circulation/TFineQueryFrm.h"
-#include "circulation/TFineSave.h"
+#include "circulation/money/TFineEditFrm.h"
+#include "circulation/money/TFineQuery.h"
+#include "circulation/money/TFineQueryFrm.h"
+#include "circulation/money/TFineSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"
-#include "holdings/TzxRecordComboBox.h"
+#include "holdings/common/TzxRecordComboBox.h"
 #include "tests/circulation/CirculationFixture.h"
 #include "widgets/TzxDateTimePicker.h"
 #include "widgets/TzxEdit.h"

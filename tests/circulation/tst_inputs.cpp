@@ -5,17 +5,17 @@
 #include <cmath>
 #include <limits>
 
-#include "circulation/RReturn.h"
-#include "circulation/TChargeSet.h"
-#include "circulation/TDeskLookup.h"
-#include "circulation/TFineQuery.h"
-#include "circulation/TFineSave.h"
-#include "circulation/TMoneyCheck.h"
-#include "circulation/TWriteoffSave.h"
+#include "circulation/desk/RReturn.h"
+#include "circulation/money/TChargeSet.h"
+#include "circulation/desk/TDeskLookup.h"
+#include "circulation/money/TFineQuery.h"
+#include "circulation/money/TFineSave.h"
+#include "circulation/money/TMoneyCheck.h"
+#include "circulation/writeoff/TWriteoffSave.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
-#include "holdings/TBookSet.h"
-#include "holdings/TReaderSet.h"
+#include "holdings/items/TBookSet.h"
+#include "holdings/readers/TReaderSet.h"
 #include "tests/circulation/CirculationFixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TJourLoanQuery.h"
-#include "circulation/TLoanQueryParts.h"
-#include "circulation/TLoanWhere.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/queries/TJourLoanQuery.h"
+#include "circulation/queries/TLoanQueryParts.h"
+#include "circulation/queries/TLoanWhere.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "tests/circulation/CirculationFixture.h"

@@ -5,9 +5,9 @@
 #include <latch>
 #include <thread>
 
-#include "circulation/TDeskLoanSet.h"
-#include "circulation/TDeskReturnSet.h"
-#include "circulation/TLendCheck.h"
+#include "circulation/desk/TDeskLoanSet.h"
+#include "circulation/desk/TDeskReturnSet.h"
+#include "circulation/desk/TLendCheck.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"

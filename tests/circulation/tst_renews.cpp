@@ -2,10 +2,10 @@
 // why, and all-or-nothing on a failure at any statement.
 #include <QTest>
 
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TDeskRenewSet.h"
-#include "circulation/TJourLoanQuery.h"
-#include "circulation/TLoanQueryParts.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/desk/TDeskRenewSet.h"
+#include "circulation/queries/TJourLoanQuery.h"
+#include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"

@@ -3,11 +3,11 @@
 #include <QTest>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TDeskReturnSet.h"
-#include "circulation/TDeskRows.h"
-#include "circulation/TJourLoanQuery.h"
-#include "circulation/TLoanQueryParts.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/desk/TDeskReturnSet.h"
+#include "circulation/desk/TDeskRows.h"
+#include "circulation/queries/TJourLoanQuery.h"
+#include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"

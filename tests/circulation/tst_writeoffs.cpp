@@ -2,11 +2,11 @@
 // refunds that return only what was paid, refused write-offs, and all-or-nothing saves.
 #include <QTest>
 
-#include "circulation/RReturn.h"
-#include "circulation/TBookLoanQuery.h"
-#include "circulation/TJourLoanQuery.h"
-#include "circulation/TLoanWhere.h"
-#include "circulation/TWriteoffSave.h"
+#include "circulation/desk/RReturn.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/queries/TJourLoanQuery.h"
+#include "circulation/queries/TLoanWhere.h"
+#include "circulation/writeoff/TWriteoffSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TStatementFault.h"

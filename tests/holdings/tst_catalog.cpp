@@ -8,10 +8,10 @@
 #include <QToolBar>
 
 #include "core/TDatabase.h"
-#include "holdings/TCatalogEditFrm.h"
-#include "holdings/TCatalogSet.h"
-#include "holdings/TCatalogTree.h"
-#include "holdings/TzxLookupEdit.h"
+#include "holdings/catalog/TCatalogEditFrm.h"
+#include "holdings/catalog/TCatalogSet.h"
+#include "holdings/catalog/TCatalogTree.h"
+#include "holdings/common/TzxLookupEdit.h"
 #include "tests/holdings/HoldingsFixture.h"
 #include "tests/support/ModalScript.h"
 #include "widgets/TzxEdit.h"

@@ -11,9 +11,9 @@
 #include "core/TSchema.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
-#include "holdings/TBookList.h"
-#include "holdings/THoldingsEditors.h"
-#include "holdings/TJournalList.h"
+#include "holdings/items/TBookList.h"
+#include "holdings/common/THoldingsEditors.h"
+#include "holdings/items/TJournalList.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;

@@ -7,7 +7,7 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
-#include "holdings/TItemLabels.h"
+#include "holdings/items/TItemLabels.h"
 #include "reports/TDefaultReports.h"
 #include "reports/TProjRep.h"
 #include "reports/TReporterFrm.h"

@@ -3,7 +3,7 @@
 
 #include "tests/support/TestSupport.h"
 
-#include "holdings/TPinyin.h"
+#include "holdings/common/TPinyin.h"
 
 class PinyinTests : public testsupport::TestCase {
     Q_OBJECT

@@ -10,12 +10,12 @@
 #include <QTest>
 
 #include "core/TDatabase.h"
-#include "holdings/TImageViewFrm.h"
-#include "holdings/TPicapFrm.h"
-#include "holdings/TReaderEditFrm.h"
-#include "holdings/TReaderSet.h"
-#include "holdings/TReadersPhotoSet.h"
-#include "holdings/TzxPhoto.h"
+#include "holdings/common/TImageViewFrm.h"
+#include "holdings/readers/TPicapFrm.h"
+#include "holdings/readers/TReaderEditFrm.h"
+#include "holdings/readers/TReaderSet.h"
+#include "holdings/readers/TReadersPhotoSet.h"
+#include "holdings/readers/TzxPhoto.h"
 #include "tests/holdings/HoldingsFixture.h"
 #include "tests/support/ModalScript.h"
 

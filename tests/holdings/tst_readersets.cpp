@@ -4,11 +4,11 @@
 
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
-#include "holdings/TPublisherSet.h"
-#include "holdings/TReaderSet.h"
-#include "holdings/TReaderWhere.h"
-#include "holdings/TReaderskindSet.h"
-#include "holdings/TReaderstateSet.h"
+#include "holdings/catalog/TPublisherSet.h"
+#include "holdings/readers/TReaderSet.h"
+#include "holdings/readers/TReaderWhere.h"
+#include "holdings/readers/TReaderskindSet.h"
+#include "holdings/readers/TReaderstateSet.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TestDatabase;

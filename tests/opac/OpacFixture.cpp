@@ -5,10 +5,10 @@
 #include <QUrl>
 
 #include "core/TDatabase.h"
-#include "holdings/TBookSet.h"
-#include "holdings/TCatalogSet.h"
-#include "holdings/TJournalSet.h"
-#include "holdings/TReaderSet.h"
+#include "holdings/items/TBookSet.h"
+#include "holdings/catalog/TCatalogSet.h"
+#include "holdings/items/TJournalSet.h"
+#include "holdings/readers/TReaderSet.h"
 
 OpacFixture::OpacFixture(const TOpacSessions::TLimits& limits) {
     TOpacServer::TOptions options;

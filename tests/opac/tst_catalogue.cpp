@@ -2,9 +2,9 @@
 // tree, new arrivals and a title's page.
 #include <QTest>
 
-#include "circulation/TDeskSave.h"
+#include "circulation/desk/TDeskSave.h"
 #include "core/TDatabase.h"
-#include "holdings/TBookSet.h"
+#include "holdings/items/TBookSet.h"
 #include "tests/opac/OpacFixture.h"
 
 namespace {

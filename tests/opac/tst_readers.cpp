@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include "core/TDatabase.h"
-#include "holdings/TReaderSet.h"
+#include "holdings/readers/TReaderSet.h"
 #include "tests/opac/OpacFixture.h"
 
 namespace {

@@ -1,0 +1,7 @@
+#include "holdings/catalog/TPublisherList.h"
+
+#include "holdings/common/THoldingsEditors.h"
+
+const TPublisherList::TEditor& TPublisherList::editor() const {
+    return holdingseditors::EditPublisher;
+}
