@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "bench/BenchLibrary.h"
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskLoanSet.h"
 #include "circulation/desk/TDeskLookup.h"
 #include "circulation/desk/TDeskReturnSet.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"

@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/money/TChargeSet.h"
 #include "circulation/money/TFineQuery.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TJourLoanQuery.h"
 #include "circulation/queries/TLoanWhere.h"
 #include "circulation/writeoff/TWriteoffQuery.h"

@@ -1,7 +1,7 @@
 #include "circulation/desk/TDeskLookup.h"
 
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskRows.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TJourLoanQuery.h"
 #include "circulation/queries/TLoanWhere.h"
 #include "core/TDataSet.h"

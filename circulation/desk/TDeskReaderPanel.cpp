@@ -10,8 +10,8 @@
 #include "circulation/desk/TDeskLookup.h"
 #include "core/TDatabase.h"
 #include "core/TMessages.h"
-#include "holdings/readers/TReaderSet.h"
 #include "holdings/common/TzxLookupEdit.h"
+#include "holdings/readers/TReaderSet.h"
 #include "holdings/readers/TzxPhoto.h"
 #include "widgets/TGuard.h"
 

@@ -8,19 +8,19 @@
 #include <QVBoxLayout>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskGrid.h"
 #include "circulation/desk/TDeskReaderPanel.h"
 #include "circulation/desk/TDeskRenewSet.h"
 #include "circulation/desk/TDeskRows.h"
 #include "circulation/desk/TDeskSave.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TJourLoanQuery.h"
 #include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "grid/TDBGrid.h"
-#include "holdings/readers/RReader.h"
 #include "holdings/common/TzxLookupEdit.h"
+#include "holdings/readers/RReader.h"
 #include "widgets/TGuard.h"
 
 TRenewEditFrm::TRenewEditFrm(QWidget* owner)

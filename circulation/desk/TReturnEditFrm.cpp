@@ -9,19 +9,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskGrid.h"
 #include "circulation/desk/TDeskLookup.h"
 #include "circulation/desk/TDeskReaderPanel.h"
 #include "circulation/desk/TDeskReturnSet.h"
 #include "circulation/desk/TDeskSave.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TJourLoanQuery.h"
 #include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TMessages.h"
 #include "grid/TDBGrid.h"
-#include "holdings/readers/TReaderSet.h"
 #include "holdings/common/TzxLookupEdit.h"
+#include "holdings/readers/TReaderSet.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxComboBox.h"
 #include "widgets/TzxEdit.h"

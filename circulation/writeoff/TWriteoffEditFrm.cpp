@@ -19,8 +19,8 @@
 #include "core/TInputRules.h"
 #include "core/TMessages.h"
 #include "grid/TDBGridcx.h"
-#include "holdings/items/THoldingPickFrm.h"
 #include "holdings/common/TzxRecordComboBox.h"
+#include "holdings/items/THoldingPickFrm.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxEdit.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "circulation/desk/RLoan.h"
-#include "circulation/writeoff/RWriteoff.h"
 #include "circulation/desk/TDeskSave.h"
+#include "circulation/writeoff/RWriteoff.h"
 #include "holdings/items/RBook.h"
 #include "holdings/items/RJournal.h"
 #include "widgets/TWinFrm.h"

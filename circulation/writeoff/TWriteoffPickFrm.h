@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "circulation/writeoff/RWriteoff.h"
 #include "circulation/desk/TDeskSave.h"
+#include "circulation/writeoff/RWriteoff.h"
 #include "widgets/TaFrm.h"
 
 class TDBGridcx;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "circulation/writeoff/RWriteoff.h"
 #include "circulation/desk/TDeskSave.h"
+#include "circulation/writeoff/RWriteoff.h"
 #include "core/TQuerySet.h"
 
 class TWriteoffWhere;

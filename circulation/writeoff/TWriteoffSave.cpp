@@ -1,8 +1,8 @@
 #include "circulation/writeoff/TWriteoffSave.h"
 
-#include "circulation/money/RFine.h"
 #include "circulation/desk/RReturn.h"
 #include "circulation/desk/TDeskRows.h"
+#include "circulation/money/RFine.h"
 #include "circulation/money/TFineSave.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "circulation/writeoff/RWriteoff.h"
 #include "circulation/desk/TDeskSave.h"
+#include "circulation/writeoff/RWriteoff.h"
 
 class TDatabase;
 

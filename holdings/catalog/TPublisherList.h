@@ -1,7 +1,7 @@
 #pragma once
 
-#include "holdings/items/TItemList.h"
 #include "holdings/catalog/TPublisherSet.h"
+#include "holdings/items/TItemList.h"
 
 // The publishers as the list window and the publisher picker drive them. Refresh and print do
 // nothing; import reports success without importing.

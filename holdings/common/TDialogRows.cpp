@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "core/TMessages.h"
+#include "holdings/common/TzxLookupEdit.h"
 #include "holdings/readers/RReader.h"
 #include "holdings/readers/TReaderSet.h"
-#include "holdings/common/TzxLookupEdit.h"
 #include "widgets/TGuard.h"
 #include "widgets/TaFrm.h"
 #include "widgets/TzxEdit.h"

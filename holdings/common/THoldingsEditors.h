@@ -3,9 +3,9 @@
 #include <QString>
 #include <functional>
 
+#include "holdings/catalog/RPublisher.h"
 #include "holdings/items/RBook.h"
 #include "holdings/items/RJournal.h"
-#include "holdings/catalog/RPublisher.h"
 #include "holdings/readers/RReader.h"
 
 class QWidget;

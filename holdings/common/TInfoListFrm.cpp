@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "grid/TDBGridcx.h"
-#include "holdings/common/TListToolBar.h"
 #include "holdings/catalog/TPublisherList.h"
+#include "holdings/common/TListToolBar.h"
 #include "holdings/readers/TReaderskindList.h"
 #include "widgets/TGuard.h"
 

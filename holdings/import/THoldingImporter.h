@@ -2,9 +2,9 @@
 
 #include <QHash>
 
+#include "holdings/import/TImporter.h"
 #include "holdings/items/RBook.h"
 #include "holdings/items/RJournal.h"
-#include "holdings/import/TImporter.h"
 
 // The one import of books and journals (TBookImporter, TJournalImporter): the class mark in the
 // sheet finds its catalogue node (the first with that mark), the ISBN or ISSN is checked, and each

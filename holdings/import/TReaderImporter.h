@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include "holdings/readers/RReader.h"
 #include "holdings/import/TImporter.h"
+#include "holdings/readers/RReader.h"
 
 // The import of readers: the kind named in the sheet is looked up by name (or created at the
 // commit when the operator chose so), the initials come from the name when the sheet has none,

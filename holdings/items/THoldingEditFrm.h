@@ -4,8 +4,8 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "holdings/items/THoldingForms.h"
 #include "holdings/common/THoldingsEditors.h"
+#include "holdings/items/THoldingForms.h"
 #include "widgets/TaFrm.h"
 
 class QWidget;

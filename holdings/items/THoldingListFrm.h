@@ -1,7 +1,7 @@
 #pragma once
 
-#include "holdings/items/THoldingForms.h"
 #include "holdings/common/THoldingsEditors.h"
+#include "holdings/items/THoldingForms.h"
 #include "widgets/TWinFrm.h"
 
 class IHoldingList;

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "holdings/common/THoldingsEditors.h"
 #include "holdings/items/RBook.h"
 #include "holdings/items/RJournal.h"
 #include "holdings/items/THoldingForms.h"
-#include "holdings/common/THoldingsEditors.h"
 #include "widgets/TaFrm.h"
 
 class IHoldingList;

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "holdings/common/TDialogRows.h"
-#include "holdings/items/THoldingWhere.h"
 #include "holdings/common/TzxRecordComboBox.h"
+#include "holdings/items/THoldingWhere.h"
 #include "widgets/TzxDateTimePicker.h"
 #include "widgets/TzxEdit.h"
 

@@ -6,8 +6,8 @@
 
 #include "admin/TPickListSet.h"
 #include "holdings/common/TDialogRows.h"
-#include "holdings/readers/TReaderWhere.h"
 #include "holdings/common/TzxRecordComboBox.h"
+#include "holdings/readers/TReaderWhere.h"
 #include "widgets/TzxDateTimePicker.h"
 #include "widgets/TzxEdit.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/TMessages.h"
 #include "holdings/common/TDialogRows.h"
-#include "holdings/readers/TReaderSet.h"
 #include "holdings/common/TzxLookupEdit.h"
+#include "holdings/readers/TReaderSet.h"
 #include "widgets/TGuard.h"
 #include "widgets/TzxComboBox.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "circulation/desk/RReturn.h"
-#include "circulation/money/TChargeSet.h"
 #include "circulation/desk/TDeskLookup.h"
+#include "circulation/money/TChargeSet.h"
 #include "circulation/money/TFineQuery.h"
 #include "circulation/money/TFineSave.h"
 #include "circulation/money/TMoneyCheck.h"

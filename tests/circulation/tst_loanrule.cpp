@@ -3,13 +3,13 @@
 #include <QTest>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskLoanSet.h"
 #include "circulation/desk/TDeskRenewSet.h"
 #include "circulation/desk/TDeskReturnSet.h"
 #include "circulation/desk/TDeskRows.h"
-#include "circulation/queries/TLoanQueryParts.h"
 #include "circulation/desk/TLoanRule.h"
+#include "circulation/queries/TBookLoanQuery.h"
+#include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "tests/circulation/CirculationFixture.h"

@@ -2,8 +2,8 @@
 // why, and all-or-nothing on a failure at any statement.
 #include <QTest>
 
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskRenewSet.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TJourLoanQuery.h"
 #include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"

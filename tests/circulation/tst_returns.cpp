@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "admin/TKeyValue2.h"
-#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/desk/TDeskReturnSet.h"
 #include "circulation/desk/TDeskRows.h"
+#include "circulation/queries/TBookLoanQuery.h"
 #include "circulation/queries/TJourLoanQuery.h"
 #include "circulation/queries/TLoanQueryParts.h"
 #include "core/TDataSet.h"

@@ -11,8 +11,8 @@
 #include "core/TSchema.h"
 #include "core/TSearchKeys.h"
 #include "core/TSqlFormat.h"
-#include "holdings/items/TBookList.h"
 #include "holdings/common/THoldingsEditors.h"
+#include "holdings/items/TBookList.h"
 #include "holdings/items/TJournalList.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 
 #include "core/TDatabase.h"
-#include "holdings/items/TBookSet.h"
 #include "holdings/catalog/TCatalogSet.h"
+#include "holdings/items/TBookSet.h"
 #include "holdings/items/TJournalSet.h"
 #include "holdings/readers/TReaderSet.h"
 
