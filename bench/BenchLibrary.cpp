@@ -463,87 +463,110 @@ void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly) {
     db.ExecuteSql(QStringLiteral("analyze"));
 }
 
-void RawColumns::reset(int n) {
-    ints.assign(size_t(n), {});
-    reals.assign(size_t(n), {});
-    texts.assign(size_t(n), {});
-    rows = 0;
+namespace {
+
+// The texts' last bytes end here, so that no read of a text is optimised away.
+volatile unsigned char gSink = 0;
+
+size_t digits(long long x) {
+    size_t d = x < 0 ? 2 : 1;
+    for (unsigned long long u = x < 0 ? 0ULL - static_cast<unsigned long long>(x) : x; u >= 10; u /= 10)
+        ++d;
+    return d;
 }
 
-namespace {
+void fail(const char* what, const char* message) {
+    std::fprintf(stderr, "raw %s: %s\n", what, message);
+    std::exit(1);
+}
 
 size_t rawSqlite(sqlite3* db, const std::string& sql, RawColumns& out) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr) != SQLITE_OK)
+        fail("sqlite", sqlite3_errmsg(db));
     const int n = sqlite3_column_count(s);
-    out.reset(n);
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    size_t rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(s, i)) {
                 case SQLITE_INTEGER:
-                    out.ints[size_t(i)].push_back(sqlite3_column_int64(s, i));
+                    out.integer(sqlite3_column_int64(s, i));
                     break;
                 case SQLITE_FLOAT:
-                    out.reals[size_t(i)].push_back(sqlite3_column_double(s, i));
+                    out.real(sqlite3_column_double(s, i));
                     break;
                 case SQLITE_NULL:
-                    out.texts[size_t(i)].emplace_back();
                     break;
-                default:
-                    out.texts[size_t(i)].emplace_back(
-                        reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                        size_t(sqlite3_column_bytes(s, i)));
+                default: {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                    out.text(t, size_t(sqlite3_column_bytes(s, i)));
+                }
             }
         }
-        ++out.rows;
+        ++rows;
     }
+    if (rc != SQLITE_DONE) fail("sqlite", sqlite3_errmsg(db));
     sqlite3_finalize(s);
-    return out.rows;
+    out.rows += rows;
+    return rows;
 }
 
 size_t rawPg(PGconn* c, const std::string& sql, RawColumns& out) {
     PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "raw pg: %s\n", PQerrorMessage(c));
-        std::exit(1);
-    }
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) fail("pg", PQerrorMessage(c));
     const int n = PQnfields(r);
-    out.reset(n);
     std::vector<Oid> types(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         types[size_t(i)] = PQftype(r, i);
     const int rows = PQntuples(r);
     for (int row = 0; row < rows; ++row) {
         for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(r, row, i)) continue;
             const char* v = PQgetvalue(r, row, i);
             const int len = PQgetlength(r, row, i);
             const Oid t = types[size_t(i)];
             if (t == 20 || t == 21 || t == 23) {
                 long long x = 0;
                 std::from_chars(v, v + len, x);
-                out.ints[size_t(i)].push_back(x);
+                out.integer(x);
             } else if (t == 700 || t == 701 || t == 1700) {
                 double x = 0;
                 std::from_chars(v, v + len, x);
-                out.reals[size_t(i)].push_back(x);
+                out.real(x);
             } else {
-                out.texts[size_t(i)].emplace_back(v, size_t(len));
+                out.text(v, size_t(len));
             }
         }
-        ++out.rows;
     }
     PQclear(r);
-    return out.rows;
+    out.rows += size_t(rows);
+    return size_t(rows);
 }
 
 }  // namespace
 
+void RawColumns::text(const char* p, size_t n) {
+    textBytes += n;
+    if (n) mix ^= static_cast<unsigned char>(p[n - 1]);
+}
+
+void RawColumns::integer(long long x) {
+    ints += x;
+    textBytes += digits(x);
+}
+
+void RawColumns::real(double x) {
+    reals += x;
+    textBytes += 6;  // a price or a fine as text, "12.50"
+}
+
 size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out) {
-    if (auto* s = dynamic_cast<TSqliteEngine*>(db.Engine())) return rawSqlite(s->Handle(), sql, out);
-    return rawPg(static_cast<TPgEngine*>(db.Engine())->Handle(), sql, out);
+    const size_t rows = dynamic_cast<TSqliteEngine*>(db.Engine())
+                            ? rawSqlite(static_cast<TSqliteEngine*>(db.Engine())->Handle(), sql, out)
+                            : rawPg(static_cast<TPgEngine*>(db.Engine())->Handle(), sql, out);
+    gSink = gSink ^ out.mix;
+    return rows;
 }
 
 double Median(std::vector<double> runs) {

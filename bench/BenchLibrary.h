@@ -29,16 +29,23 @@ void GenerateLibrary(TDatabase& db, double scale, bool holdingsOnly = false);
 // program's own opening does.
 void OpenLibrary(const QString& engine, const QString& connection, double scale, bool holdingsOnly = false);
 
-// What any client-side cache must do with a result: copy every value into memory it owns.
+// The floor any client-side read is measured against: every value of the result read where the
+// engine keeps it (sqlite3_column_text / PQgetvalue with their lengths, numbers converted), nothing
+// allocated per value. Values are summed so that no read can be skipped; textBytes is the size of
+// the rows written as text, the yardstick of a dataset's memory. Reads add to what is there.
 struct RawColumns {
-    std::vector<std::vector<long long>> ints;
-    std::vector<std::vector<double>> reals;
-    std::vector<std::vector<std::string>> texts;
     size_t rows = 0;
-    void reset(int n);
+    long long ints = 0;
+    double reals = 0;
+    size_t textBytes = 0;
+    unsigned char mix = 0;
+    void text(const char* p, size_t n);
+    void integer(long long x);
+    void real(double x);
 };
-// Reads an engine-ready statement with the raw API of the connection's engine (sqlite3 or libpq)
-// into plain vectors; returns the row count. Exits the program on a failed statement.
+// Reads an engine-ready statement with the raw API of the connection's engine (sqlite3 on the
+// connection's own handle, so with the same open flags; libpq) into the floor; returns the rows
+// this statement gave. Exits the program on a failed statement.
 size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out);
 
 // The middle of the runs' times (the upper middle of an even count).

@@ -5,17 +5,17 @@
 // For each statement: the median time of opening it through TQuerySet, the median time of reading
 // every value of the same rows with the raw API (sqlite3 / libpq) where the engine keeps them, and
 // the ratio ours/raw. Point look-ups are timed over 200 different rows and given per look-up.
-// The last line is "worst ratio: X.XX".
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
+// The book list's peak memory is measured in a fresh process of this program: the growth of its
+// resident memory while the list opens, against the size of the rows written as text. The last
+// lines are "worst memory: X.XXx the rows' text" and "worst ratio: X.XX".
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,107 +30,8 @@
 
 namespace {
 
-// The floor: every value of the result is read where the engine keeps it (numbers converted, texts
-// touched through their pointer and length) and nothing is allocated per value. "text" is the size
-// of the rows written as text, the yardstick of the dataset's memory.
-struct RawRead {
-    size_t rows = 0;
-    long long ints = 0;
-    double reals = 0;
-    size_t textBytes = 0;
-    unsigned char mix = 0;  // keeps the text reads from being optimised away
-    void text(const char* p, size_t n) {
-        textBytes += n;
-        if (n) mix ^= static_cast<unsigned char>(p[n - 1]);
-    }
-    void integer(long long x) {
-        ints += x;
-        textBytes += digits(x);
-    }
-    void real(double x) {
-        reals += x;
-        textBytes += 6;
-    }
-    static size_t digits(long long x) {
-        size_t d = x < 0 ? 2 : 1;
-        for (unsigned long long u = x < 0 ? 0ULL - static_cast<unsigned long long>(x) : x; u >= 10; u /= 10)
-            ++d;
-        return d;
-    }
-};
-
-void fail(const char* what, const char* message) {
-    std::fprintf(stderr, "raw %s: %s\n", what, message);
-    std::exit(1);
-}
-
-void rawSqlite(sqlite3* db, const std::string& sql, RawRead& out) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr) != SQLITE_OK)
-        fail("sqlite", sqlite3_errmsg(db));
-    const int n = sqlite3_column_count(s);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER:
-                    out.integer(sqlite3_column_int64(s, i));
-                    break;
-                case SQLITE_FLOAT:
-                    out.real(sqlite3_column_double(s, i));
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default: {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                    out.text(t, size_t(sqlite3_column_bytes(s, i)));
-                }
-            }
-        }
-        ++out.rows;
-    }
-    sqlite3_finalize(s);
-}
-
-void rawPg(PGconn* c, const std::string& sql, RawRead& out) {
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) fail("pg", PQerrorMessage(c));
-    const int n = PQnfields(r);
-    std::vector<Oid> types(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        types[size_t(i)] = PQftype(r, i);
-    const int rows = PQntuples(r);
-    for (int row = 0; row < rows; ++row) {
-        for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(r, row, i)) continue;
-            const char* v = PQgetvalue(r, row, i);
-            const int len = PQgetlength(r, row, i);
-            const Oid t = types[size_t(i)];
-            if (t == 20 || t == 21 || t == 23) {
-                long long x = 0;
-                std::from_chars(v, v + len, x);
-                out.integer(x);
-            } else if (t == 700 || t == 701 || t == 1700) {
-                double x = 0;
-                std::from_chars(v, v + len, x);
-                out.real(x);
-            } else {
-                out.text(v, size_t(len));
-            }
-        }
-        ++out.rows;
-    }
-    PQclear(r);
-}
-
-void rawRead(const std::string& sql, RawRead& out) {
-    if (auto* s = dynamic_cast<TSqliteEngine*>(gDatabase->Engine()))
-        rawSqlite(s->Handle(), sql, out);
-    else
-        rawPg(static_cast<TPgEngine*>(gDatabase->Engine())->Handle(), sql, out);
-}
-
 double worst = 0;
-volatile unsigned char gSink = 0;  // the raw reads' texts end here, so none is skipped
+double worstMemory = 0;
 
 void report(const QString& engine, const QString& name, qint64 rows, double ours, double raw) {
     const double ratio = ours / raw;
@@ -156,13 +57,12 @@ void measureSet(const QString& engine, const QString& name, const QString& sql, 
             ours.push_back(bench::Ms(t));
             memory = q.DataSet()->MemoryUsed();
         }
-        RawRead read;
+        bench::RawColumns read;
         QElapsedTimer t;
         t.start();
-        rawRead(raw, read);
+        bench::RawRead(*gDatabase, raw, read);
         theirs.push_back(bench::Ms(t));
         textBytes = read.textBytes;
-        gSink = gSink ^ read.mix;
     }
     report(engine, name, rows, bench::Median(ours), bench::Median(theirs));
     std::printf("  memory %7.1f MiB (%.2fx the rows' text)\n", double(memory) / 1048576.0,
@@ -192,34 +92,96 @@ void measureLookups(const QString& engine, const QString& name, const std::funct
             rows += q.OpenSql(sql);
         }
         ours.push_back(bench::Ms(t) / double(keys.size()));
-        RawRead read;
+        bench::RawColumns read;
         t.restart();
         for (const std::string& sql : raws)
-            rawRead(sql, read);
+            bench::RawRead(*gDatabase, sql, read);
         theirs.push_back(bench::Ms(t) / double(keys.size()));
-        gSink = gSink ^ read.mix;
     }
     report(engine, name, rows, bench::Median(ours), bench::Median(theirs));
     std::printf("  (%zu look-ups)\n", keys.size());
     std::fflush(stdout);
 }
 
-void runEngine(const QString& engine, const QString& connection, double scale) {
+// The book list as its window opens it.
+const char* const kBookList =
+    "select b.*, a.Mark as CataMark, a.Name as CataName from (books b left join catalogs a on "
+    "a.Id=b.CataId) ";
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
+qint64 statusBytes(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The child's part of measurePeak: a fresh program connects, reads a small table (so that the
+// code and the first allocations are in place), then opens the book list once. Prints the resident
+// memory before and the peak after, and the size of the rows as text.
+int peakChild(const QString& connection) {
+    CreateDatabaseGlobals();
     gDatabase->Open(connection);
-    const QString books = QStringLiteral(
-        "select b.*, a.Mark as CataMark, a.Name as CataName from (books b left join catalogs a on "
-        "a.Id=b.CataId) ");
-    const bool fresh = !gDatabase->Engine()->TableExists(QStringLiteral("books"));
-    if (fresh) {
-        QElapsedTimer t;
-        t.start();
-        bench::GenerateLibrary(*gDatabase, scale);
-        std::printf("%-10s generated scale %.2f in %.1f s\n", qPrintable(engine), scale,
-                    double(t.elapsed()) / 1000.0);
+    {
+        TQuerySet warm;
+        warm.OpenSql(QStringLiteral("select * from readerskind"));
     }
+    // Writing 5 sets the peak to what is resident now (Linux 4.0 and later).
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+    reset.close();
+    const qint64 before = statusBytes("VmRSS");
+    size_t rows = 0;
+    {
+        TQuerySet q;
+        rows = size_t(q.OpenSql(QString::fromLatin1(kBookList)));
+    }
+    const qint64 peak = statusBytes("VmHWM");
+    bench::RawColumns read;
+    bench::RawRead(*gDatabase, gDatabase->Engine()->Translate(QString::fromLatin1(kBookList)).toStdString(),
+                   read);
+    std::printf("%lld %lld %zu %zu\n", static_cast<long long>(before), static_cast<long long>(peak),
+                read.textBytes, rows);
+    gDatabase->SetConnected(false);
+    FreeDatabaseGlobals();
+    return 0;
+}
+
+// The program's peak memory while the book list opens, measured in a fresh process of this
+// program (so that nothing read before, and no earlier peak, is counted): its growth against the
+// size of the rows written as text.
+void measurePeak(const QString& engine, const QString& connection) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), connection});
+    child.waitForFinished(-1);
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || f.size() != 4) {
+        std::printf("%-10s book list peak memory: not measured (%s)\n", qPrintable(engine),
+                    child.readAllStandardError().constData());
+        return;
+    }
+    const double before = double(f[0].toLongLong()), peak = double(f[1].toLongLong());
+    const double text = double(f[2].toLongLong());
+    const double ratio = text > 0 ? (peak - before) / text : 0;
+    worstMemory = std::max(worstMemory, ratio);
+    std::printf(
+        "%-10s book list peak memory      %9lld rows  %.1f -> %.1f MiB: +%.1f MiB = %.2fx the rows' text "
+        "(%.1f MiB)\n",
+        qPrintable(engine), f[3].toLongLong(), before / 1048576.0, peak / 1048576.0,
+        (peak - before) / 1048576.0, ratio, text / 1048576.0);
+    std::fflush(stdout);
+}
+
+void runEngine(const QString& engine, const QString& connection, double scale) {
+    bench::OpenLibrary(engine, connection, scale);
+    const QString books = QString::fromLatin1(kBookList);
     const QDate month(2025, 3, 1);
     const QString overdue = gDatabase->DayDiff(gDatabase->NowFunction(), QStringLiteral("l.ShldretDate"));
     measureSet(engine, QStringLiteral("book list"), books, 5);
+    measurePeak(engine, connection);
     measureSet(engine, QStringLiteral("catalogue subtree"), books + QStringLiteral("where a.Code like '3.%'"),
                5);
     measureSet(engine, QStringLiteral("keyword in five columns"),
@@ -263,8 +225,10 @@ void runEngine(const QString& engine, const QString& connection, double scale) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakChild(QString::fromLocal8Bit(argv[2]));
     const int code = bench::RunOnEngines(argc, argv, "bench_data", runEngine);
     if (code != 0) return code;
+    std::printf("worst memory: %.2fx the rows' text\n", worstMemory);
     std::printf("worst ratio: %.2f\n", worst);
     return 0;
 }

@@ -97,16 +97,14 @@ void measure(const QString& engine, const QString& name, const std::function<voi
 void plan(const QString& engine, const QString& name, const QString& condition) {
     const QString sql =
         gDatabase->Engine()->Translate(QStringLiteral("select * from readers r where ") + condition);
-    bench::RawColumns cols;
     const bool sqlite = engine == QLatin1String("SQLite");
-    bench::RawRead(
-        *gDatabase,
-        ((sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql).toStdString(),
-        cols);
+    TDataSet ds;
+    gDatabase->Fetch((sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql, {},
+                     ds, false);
     std::string text;
-    for (const auto& column : cols.texts)
-        for (const auto& s : column)
-            text += s + " | ";
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        for (int c = 0; c < ds.FieldCount(); ++c)
+            text += ds.CellText(r, c).toStdString() + " | ";
     const bool indexed = text.find("ix_readers_") != std::string::npos;
     std::printf("%-10s plan of %-18s %s  (%s)\n", qPrintable(engine), qPrintable(name),
                 indexed ? "uses its index" : "NO INDEX", text.substr(0, 110).c_str());
