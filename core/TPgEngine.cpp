@@ -386,7 +386,8 @@ QStringList TPgEngine::TableNames() {
     return names;
 }
 
-PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
+PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs,
+                         bool rowByRow) {
     if (!conn_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
     QStringList known;
     for (const auto& p : values)
@@ -452,12 +453,35 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
     }
     const int count = int(order.size());
     const QByteArray name = preparedName(sql, text, count);
-    PGresult* r = name.isEmpty() ? PQexecParams(conn_, text.constData(), count, nullptr, ptrs.data(),
-                                                lengths.data(), formats.data(), 0)
-                                 : PQexecPrepared(conn_, name.constData(), count, ptrs.data(), lengths.data(),
-                                                  formats.data(), 0);
+    // Row by row: the statement is sent and its rows come one result each as the server sends
+    // them; the first (or the failure) is returned and the caller takes the rest. A failure is
+    // followed by nothing else, so the connection is free once it is read.
+    auto send = [&](const QByteArray& prepared) -> PGresult* {
+        if (!rowByRow)
+            return prepared.isEmpty() ? PQexecParams(conn_, text.constData(), count, nullptr, ptrs.data(),
+                                                     lengths.data(), formats.data(), 0)
+                                      : PQexecPrepared(conn_, prepared.constData(), count, ptrs.data(),
+                                                       lengths.data(), formats.data(), 0);
+        const int sent = prepared.isEmpty()
+                             ? PQsendQueryParams(conn_, text.constData(), count, nullptr, ptrs.data(),
+                                                 lengths.data(), formats.data(), 0)
+                             : PQsendQueryPrepared(conn_, prepared.constData(), count, ptrs.data(),
+                                                   lengths.data(), formats.data(), 0);
+        if (!sent) return nullptr;
+        PQsetSingleRowMode(conn_);
+        PGresult* first = PQgetResult(conn_);
+        const ExecStatusType firstStatus = PQresultStatus(first);
+        if (firstStatus != PGRES_SINGLE_TUPLE && firstStatus != PGRES_TUPLES_OK &&
+            firstStatus != PGRES_COMMAND_OK)
+            drain();
+        return first;
+    };
+    auto ok = [](ExecStatusType status) {
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE;
+    };
+    PGresult* r = send(name);
     ExecStatusType st = PQresultStatus(r);
-    if (!name.isEmpty() && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    if (!name.isEmpty() && !ok(st)) {
         // A table changed under the prepared statement (its columns, for "select *"): forget it
         // and, outside a transaction, run the text once more as it is now.
         prepared_.remove(text);
@@ -471,12 +495,11 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
         if (state && (staleType || qstrcmp(state, "0A000") == 0) &&
             PQtransactionStatus(conn_) == PQTRANS_IDLE) {
             PQclear(r);
-            r = PQexecParams(conn_, text.constData(), count, nullptr, ptrs.data(), lengths.data(),
-                             formats.data(), 0);
+            r = send(QByteArray());
             st = PQresultStatus(r);
         }
     }
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    if (!ok(st)) {
         QString msg = QString::fromUtf8(PQresultErrorMessage(r));
         if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_));
         const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -531,9 +554,25 @@ qint64 TPgEngine::Execute(const QString& sql, const TDBParameters& values, const
     return (n && *n) ? QByteArray(n).toLongLong() : 0;
 }
 
+void TPgEngine::drain() {
+    while (PGresult* r = PQgetResult(conn_))
+        PQclear(r);
+}
+
 void TPgEngine::Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) {
-    ResultGuard g{run(sql, values, {})};
-    PGresult* r = g.r;
+    // The rows are taken one by one as the server sends them, each stored in the dataset and its
+    // result freed at once: the whole result is never held beside the dataset (a 200,000-title
+    // list held it twice over), and the rows are stored while the server is still sending.
+    struct Rows {
+        TPgEngine* engine;
+        PGresult* r;
+        // A failure while rows are pending reads the rest, so that the connection is free again.
+        ~Rows() {
+            PQclear(r);
+            engine->drain();
+        }
+    } rows{this, run(sql, values, {}, true)};
+    PGresult* r = rows.r;
     const int n = PQnfields(r);
     QStringList names;
     for (int i = 0; i < n; ++i)
@@ -556,52 +595,67 @@ void TPgEngine::Fetch(const QString& sql, const TDBParameters& values, TDataSet&
     for (int i = 0; i < n; ++i)
         srcKind[size_t(i)] = kindOfOid(PQftype(r, i));
 
-    const int rows = PQntuples(r);
     into.BeginLoad();
-    for (int row = 0; row < rows; ++row) {
-        for (int i = 0; i < n; ++i) {
-            const int f = map[size_t(i)];
-            if (f < 0) continue;
-            if (PQgetisnull(r, row, i)) {
-                into.LoadNull(f);
-                continue;
-            }
-            const char* v = PQgetvalue(r, row, i);
-            const int len = PQgetlength(r, row, i);
-            switch (srcKind[size_t(i)]) {
-                case TFieldKind::Integer: {
-                    qint64 x = 0;
-                    std::from_chars(v, v + len, x);
-                    into.LoadInteger(f, x);
-                    break;
-                }
-                case TFieldKind::Float: {
-                    double x = 0;
-                    std::from_chars(v, v + len, x);
-                    into.LoadFloat(f, x);
-                    break;
-                }
-                case TFieldKind::Boolean:
-                    into.LoadBoolean(f, v[0] == 't');
-                    break;
-                case TFieldKind::DateTime: {
-                    qint64 ms = 0;
-                    if (TDataSet::ParseDateTimeText(v, size_t(len), &ms))
-                        into.LoadDateTimeMs(f, ms);
-                    else
-                        into.LoadNull(f);
-                    break;
-                }
-                case TFieldKind::Blob:
-                    into.LoadVariant(f, unhexBytea(v, len));
-                    break;
-                default:
-                    into.LoadText(f, v, size_t(len));
-            }
+    for (;;) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            // The statement failed after some rows had come (a value it could not compute).
+            QString msg = QString::fromUtf8(PQresultErrorMessage(r));
+            if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_));
+            msg = describe(PQresultErrorField(r, PG_DIAG_SQLSTATE), msg);
+            into.Close();
+            throw statementError(
+                PQstatus(conn_) != CONNECTION_OK ? TDbError::Kind::Connection : TDbError::Kind::Statement,
+                msg, sql);
         }
-        for (int f : unmapped)
-            into.LoadNull(f);
-        into.EndLoadRow();
+        for (int row = 0, count = PQntuples(r); row < count; ++row) {
+            for (int i = 0; i < n; ++i) {
+                const int f = map[size_t(i)];
+                if (f < 0) continue;
+                if (PQgetisnull(r, row, i)) {
+                    into.LoadNull(f);
+                    continue;
+                }
+                const char* v = PQgetvalue(r, row, i);
+                const int len = PQgetlength(r, row, i);
+                switch (srcKind[size_t(i)]) {
+                    case TFieldKind::Integer: {
+                        qint64 x = 0;
+                        std::from_chars(v, v + len, x);
+                        into.LoadInteger(f, x);
+                        break;
+                    }
+                    case TFieldKind::Float: {
+                        double x = 0;
+                        std::from_chars(v, v + len, x);
+                        into.LoadFloat(f, x);
+                        break;
+                    }
+                    case TFieldKind::Boolean:
+                        into.LoadBoolean(f, v[0] == 't');
+                        break;
+                    case TFieldKind::DateTime: {
+                        qint64 ms = 0;
+                        if (TDataSet::ParseDateTimeText(v, size_t(len), &ms))
+                            into.LoadDateTimeMs(f, ms);
+                        else
+                            into.LoadNull(f);
+                        break;
+                    }
+                    case TFieldKind::Blob:
+                        into.LoadVariant(f, unhexBytea(v, len));
+                        break;
+                    default:
+                        into.LoadText(f, v, size_t(len));
+                }
+            }
+            for (int f : unmapped)
+                into.LoadNull(f);
+            into.EndLoadRow();
+        }
+        PQclear(r);
+        r = rows.r = PQgetResult(conn_);
+        if (!r) break;
     }
     into.EndLoad();
 }

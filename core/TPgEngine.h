@@ -57,7 +57,13 @@ public:
     static bool ServerMayBeRestarting(const QString& serverText);
 
 private:
-    pg_result* run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs);
+    // Runs the statement and returns its result; raises TDbError on failure. rowByRow: the rows
+    // come one result each (single-row mode); the first is returned and the caller reads the rest
+    // with PQgetResult until there is none.
+    pg_result* run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs,
+                   bool rowByRow = false);
+    // Reads and frees whatever results of the statement sent last are still to come.
+    void drain();
     void exec(const QString& sql);
     // The server-side name of a prepared statement for the text, prepared on its second use;
     // empty for a statement run only once so far or one that is not worth preparing.

@@ -393,8 +393,15 @@ void TSqliteEngine::Fetch(const QString& sql, const TDBParameters& values, TData
     }
     const std::vector<int> unmapped = UnmappedFields(into, map);
 
+    // A large result is copied into the dataset as it is read, so the cache pages it has passed
+    // would only hold the rows a second time (a 200,000-title list: some 50 MiB of pages beside the
+    // dataset). Every few thousand rows the connection gives back the cache pages no statement
+    // holds; a result of fewer rows leaves the cache as it is.
+    constexpr int kReleaseEvery = 4096;
+    int loaded = 0;
     into.BeginLoad();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
+        if (++loaded % kReleaseEvery == 0) sqlite3_db_release_memory(db_);
         for (int i = 0; i < n; ++i) {
             const int f = map[size_t(i)];
             if (f < 0) continue;
