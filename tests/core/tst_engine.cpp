@@ -109,6 +109,39 @@ private slots:
         QCOMPARE(column(sql, values), expected);
     }
 
+    // A result larger than the engines read in one piece (rows taken one by one from the server,
+    // the file engine's cache given back every few thousand rows) arrives whole and in order; a
+    // statement that fails after its first rows raises, leaves the dataset closed and the
+    // connection ready for the next statement, in a transaction too.
+    void largeAndFailingReads() {
+        TestDatabase db;
+        const QString count =
+            QStringLiteral("with recursive s(x) as (select 1 union all select x+1 from s where x<10000) ");
+        TDataSet ds;
+        gDatabase->Fetch(count + QStringLiteral("select x, 'n' || x as Label from s order by x"), {}, ds,
+                         false);
+        QCOMPARE(ds.RecordCount(), 10000);
+        qint64 sum = 0;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            sum += ds.Field(0)->AsInteger();
+        QCOMPARE(sum, qint64(10000) * 10001 / 2);
+        ds.Last();
+        QCOMPARE(ds.Field(1)->AsString(), QStringLiteral("n10000"));
+
+        // Integer overflow at the third row on both engines (no sort, so the first rows come first).
+        const QString failing =
+            count + QStringLiteral(
+                        "select case when x < 3 then x else abs(x - 3 - 9223372036854775807 - 1) "
+                        "end as V from s where x <= 5");
+        for (bool inTransaction : {false, true}) {
+            if (inTransaction) gDatabase->BeginTrans();
+            QCOMPARE(errorOf([&] { gDatabase->Fetch(failing, {}, ds, false); }), TDbError::Kind::Statement);
+            QVERIFY(!ds.Active());
+            if (inTransaction) gDatabase->RollbackTrans();
+            QCOMPARE(column(QStringLiteral("select 7")), QStringLiteral("7"));
+        }
+    }
+
     // A second BeginTrans is refused and leaves the open transaction as it was; a TTransaction
     // begun inside another joins it: its commit and its end leave the outer one open.
     void nestedBeginRefused() {
