@@ -33,6 +33,14 @@ bool TKeyValue2::locate(int number) {
     return DataSet()->Locate(QStringLiteral("KeyId"), number);
 }
 
+bool TKeyValue2::find(int number) {
+    if (locate(number)) return true;
+    // Not among the local rows: stored since they were read (at another workstation, or through
+    // another settings object), or never stored. Read the table again, as creating the row did.
+    Close();
+    return locate(number);
+}
+
 void TKeyValue2::Seek(int number) {
     if (locate(number)) return;
     Close();
@@ -44,24 +52,22 @@ void TKeyValue2::Seek(int number) {
         throw TDbError(TDbError::Kind::Statement, QStringLiteral("系统参数 %1 无法读取.").arg(number));
 }
 
+// A setting never stored reads as its row would when just created (every value column null) and
+// is not written: a role that may only read the settings (the web catalogue's) can ask it too.
 double TKeyValue2::GetFloat(int number) {
-    Seek(number);
-    return FieldByName(QStringLiteral("Vfloat"))->AsFloat();
+    return find(number) ? FieldByName(QStringLiteral("Vfloat"))->AsFloat() : 0.0;
 }
 
 bool TKeyValue2::GetBool(int number) {
-    Seek(number);
-    return FieldByName(QStringLiteral("Vbool"))->AsBoolean();
+    return find(number) && FieldByName(QStringLiteral("Vbool"))->AsBoolean();
 }
 
 int TKeyValue2::GetInt(int number) {
-    Seek(number);
-    return FieldByName(QStringLiteral("Vint"))->AsInteger();
+    return find(number) ? FieldByName(QStringLiteral("Vint"))->AsInteger() : 0;
 }
 
 QString TKeyValue2::GetText(int number) {
-    Seek(number);
-    return FieldByName(QStringLiteral("Vstr"))->AsString();
+    return find(number) ? FieldByName(QStringLiteral("Vstr"))->AsString() : QString();
 }
 
 bool TKeyValue2::SetInt(int number, int value) {

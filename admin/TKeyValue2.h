@@ -39,6 +39,7 @@ public:
     // Makes the local row of the setting current, creating the stored row when it is missing
     // (another workstation may create it at the same moment: the one that comes second keeps it).
     void Seek(int number);
+    // The setting's value; one never stored gives 0, false or an empty text and is not created.
     double GetFloat(int number);
     bool GetBool(int number);
     int GetInt(int number);
@@ -66,6 +67,7 @@ public:
 
 private:
     bool locate(int number);
+    bool find(int number);
     QElapsedTimer read_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "admin/TKeyValue2.h"
 #include "circulation/desk/TLoanRule.h"
-#include "core/TDbError.h"
 
 namespace opac {
 
@@ -24,14 +23,8 @@ double FineRate(desk::TItemKind kind) {
 
 bool RenewAllowed() {
     std::lock_guard<std::mutex> lock(settingsLock());
-    try {
-        return gKeyValue2 && gKeyValue2->OpacRenew();
-    } catch (const TDbError&) {
-        // A setting never stored is created on its first reading; a role that may not write the
-        // settings cannot, and the setting is off anyway.
-        gKeyValue2->Close();
-        return false;
-    }
+    // A setting never stored reads as off without being written (the catalogue's role may not).
+    return gKeyValue2 && gKeyValue2->OpacRenew();
 }
 
 }  // namespace opac

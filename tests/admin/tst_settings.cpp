@@ -38,19 +38,26 @@ StoredRow stored(int key) {
 class SettingsTests : public testsupport::TestCase {
     Q_OBJECT
 private slots:
-    void firstReadCreatesMissingRows() {
+    // Reading a setting never stored answers its defaults and writes nothing (a role that may only
+    // read can ask it); Seek creates the row, as the program does at start-up for the fine rates.
+    void readingAnUnstoredSettingWritesNothing() {
         TestDatabase db;
         TKeyValue2 settings;
-        QCOMPARE(stored(0).rows, 0);
         QCOMPARE(settings.GetFloat(0), 0.0);
         QCOMPARE(settings.GetBool(1), false);
-        QCOMPARE(stored(0).rows, 1);
-        QCOMPARE(stored(1).rows, 1);
-        // Reading again neither duplicates nor fails.
+        QCOMPARE(settings.GetInt(2), 0);
+        QCOMPARE(settings.GetText(21), QString());
         QCOMPARE(settings.DailyTipPrompt(), false);
         TDataSet ds;
         gDatabase->Fetch(QStringLiteral("select count(*) from keyvalue"), {}, ds, false);
-        QCOMPARE(ds.Field(0)->AsInteger(), 2);
+        QCOMPARE(ds.Field(0)->AsInteger(), 0);
+        // A value stored through another object meanwhile is read at once, not the defaults.
+        TKeyValue2 other;
+        QVERIFY(other.SetBool(TKeyValue2::kOpacRenew, true));
+        QCOMPARE(settings.OpacRenew(), true);
+        settings.Seek(0);
+        settings.Seek(0);
+        QCOMPARE(stored(0).rows, 1);
     }
 
     void storingOneValueKeepsTheOtherColumns() {
@@ -94,16 +101,16 @@ private slots:
         QCOMPARE(stored(5).rows, 1);
     }
 
-    // A second workstation: its first read creates a row the first one created meanwhile without
-    // failing, and a value saved at the other workstation is read once the local rows are older
-    // than their age limit (not before).
+    // A second workstation: creating a row the first one created meanwhile does not fail, and a value saved
+    // at the other workstation is read once the local rows are older than their age limit (not before).
     void anotherWorkstationsChangeIsPickedUp() {
         TestDatabase db;
         TKeyValue2 first, second;
         QCOMPARE(second.GetFloat(3), 0.0);  // second's rows are read, without row 4
-        QCOMPARE(first.GetFloat(4), 0.0);   // first creates row 4
-        QCOMPARE(second.GetFloat(4), 0.0);  // its own insert finds the row there: no failure
+        first.Seek(4);                      // first creates row 4
+        second.Seek(4);                     // its own insert finds the row there: no failure
         QCOMPARE(stored(4).rows, 1);
+        second.Seek(0);  // row 0 stored and among second's rows
         QCOMPARE(second.GetFloat(0), 0.0);
         QVERIFY(first.SetFloat(0, 0.7));
         QVERIFY(first.WriteSetting(6, QString(), 0, 1.5, false));

@@ -1,9 +1,15 @@
 // "我的借阅" over real HTTP: sign-in with the reader code and PIN and its limits, the loans with
 // their overdue charge, fines, deposit and past loans, the reader's own renewal, and the session
 // and form token that guard it.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
+#include "core/TConnectionString.h"
 #include "core/TDatabase.h"
 #include "holdings/readers/TReaderSet.h"
 #include "tests/opac/OpacFixture.h"
@@ -65,6 +71,7 @@ private slots:
     void writingFormsNeedTheToken();
     void renewal();
     void sessionsExpire();
+    void serverRoleReadsAndRenews();
 };
 
 void ReaderTests::signInShowsLoans() {
@@ -239,6 +246,90 @@ void ReaderTests::sessionsExpire() {
     QCOMPARE(b.Get(QStringLiteral("/my")).Status, 200);
     QThread::msleep(1100);
     QCOMPARE(b.Get(QStringLiteral("/my")).Header("Location"), QStringLiteral("/login"));
+}
+
+namespace {
+
+// A loopback port nobody listens on at the moment.
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+}  // namespace
+
+// The server program itself connected as the role the README gives it (its grants, on this test's
+// schema): it starts, shows a reader's loans with settings never stored (the fine rates and the
+// renewal switch read as 0 and off, and nothing is written: the role may not), and once the switch
+// is saved renews through its three columns.
+void ReaderTests::serverRoleReadsAndRenews() {
+    if (!testsupport::IsPg()) QSKIP("roles and grants are the database server's");
+    OpacFixture f;
+    ReaderData data(f);
+    gDatabase->ExecuteSql(QStringLiteral("delete from keyvalue"));
+    TConnectionString connection(f.db.ConnectionString());
+    const QString role = QStringLiteral("opac_") + connection.Value(QStringLiteral("Search Path"));
+    const QString schema = connection.Value(QStringLiteral("Search Path"));
+    const QStringList grants{
+        QStringLiteral("drop role if exists %1").arg(role),
+        QStringLiteral("create role %1 login password 'web'").arg(role),
+        QStringLiteral("grant usage on schema %1 to %2").arg(schema, role),
+        QStringLiteral("grant select on schemaversion, books, journals, catalogs, bookisbns, journalissns, "
+                       "bookgrams, journalgrams, readers, readerskind, readerstate, loans, writeoffs, fines, "
+                       "keyvalue, company to %1")
+            .arg(role),
+        QStringLiteral("grant update (renewdate, renewman, shldretdate) on loans to %1").arg(role)};
+    for (const QString& sql : grants)
+        gDatabase->ExecuteSql(sql);
+    connection.Set(QStringLiteral("User ID"), role).Set(QStringLiteral("Password"), QStringLiteral("web"));
+
+    const int port = freePort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LBSYS_HOME"), testsupport::HomeDir());
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(OPAC_SERVER_EXE),
+                 {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                  QStringLiteral("--db"), connection.Text()});
+    QString output;
+    while (!output.contains(QStringLiteral("listening on")) && server.waitForReadyRead(10000))
+        output += QString::fromUtf8(server.readAll());
+    QVERIFY2(output.contains(QStringLiteral("listening on")), qPrintable(output));
+
+    Browser b(port);
+    QCOMPARE(b.SignIn(QStringLiteral("R001"), QStringLiteral("1234")).Status, 303);
+    const Browser::Page mine = b.Get(QStringLiteral("/my"));
+    QCOMPARE(mine.Status, 200);
+    QVERIFY(mine.Body.contains(QStringLiteral("今天借的书")));
+    QVERIFY(!mine.Body.contains(QStringLiteral(">续借</button>")));
+    QCOMPARE(gDatabase->Value(QStringLiteral("select count(*) from keyvalue")).toInt(), 0);
+
+    f.AllowRenewal(true);
+    const Browser::Page allowed = b.Get(QStringLiteral("/my"));
+    QVERIFY(allowed.Body.contains(QStringLiteral(">续借</button>")));
+    const QString token = Browser::FormToken(allowed.Body);
+    const Browser::Page done =
+        b.Post(QStringLiteral("/renew"),
+               {{QStringLiteral("token"), token}, {QStringLiteral("loan"), QString::number(data.fresh)}});
+    QCOMPARE(done.Status, 303);
+    QCOMPARE(dueOf(data.fresh), QDate::currentDate().addDays(20));
+
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    output += QString::fromUtf8(server.readAll());
+    QVERIFY2(!output.contains(QStringLiteral("error")), qPrintable(output));
+    gDatabase->ExecuteSql(QStringLiteral("drop owned by %1").arg(role));
+    gDatabase->ExecuteSql(QStringLiteral("drop role %1").arg(role));
 }
 
 QObject* makeReaderTests() {
