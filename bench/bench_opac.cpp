@@ -2,9 +2,12 @@
 // - a keyword search page served, against the raw engine running the page's two statements
 //   (target: <= 2x raw + 5 ms);
 // - "我的借阅" of the reader holding the most loans (target: <= 20 ms);
-// - 50 clients at once for a bounded time, each asking search pages one after another on a new
-//   connection each: pages per second (target >= 300), 99th percentile (target < 200 ms), and the
-//   process's memory at the start, the middle and the end of the run (target: flat).
+// - 50 clients at once for a bounded time, each asking search pages one after another, twice: on a
+//   new connection for each page, then keeping its connection open between pages as browsers do:
+//   pages per second (target >= 300), 99th percentile (target < 200 ms), the process's memory at
+//   the start, the middle and the end of the run (target: flat), and the connections the system
+//   dropped because the server's queue of connections waiting to be accepted was full (each costs
+//   its client a second before it tries again).
 //
 //   bench_opac SCALE SQLITE_FILE [PG_CONNECTION]
 #include <httplib.h>
@@ -59,6 +62,21 @@ std::vector<std::string> rawSearch(TDatabase& db, const QString& keyword) {
             "on a.Id=b.CataId) where %1 and (%2) order by b.Id limit 21 offset 0")
             .arg(narrowed, columns.join(QStringLiteral(" or ")));
     return {db.Engine()->Translate(page).toStdString()};
+}
+
+// The system's count of connections dropped at a full listen queue (TcpExt ListenOverflows).
+long listenOverflows() {
+    QFile netstat(QStringLiteral("/proc/net/netstat"));
+    if (!netstat.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> lines = netstat.readAll().split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith("TcpExt:") && lines[i + 1].startsWith("TcpExt:")) {
+            const QList<QByteArray> names = lines[i].simplified().split(' ');
+            const QList<QByteArray> values = lines[i + 1].simplified().split(' ');
+            const qsizetype at = names.indexOf("ListenOverflows");
+            return at > 0 && at < values.size() ? values[at].toLong() : -1;
+        }
+    return -1;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -156,48 +174,55 @@ void run(const QString& engine, const QString& connection, double scale) {
     std::printf("%-10s 我的借阅 of the reader with the most loans: %.2f ms  (target <= 20 ms)\n",
                 qPrintable(engine), bench::Median(mine));
 
-    // 50 clients for a bounded time, each on a new connection per page, keywords in turn.
+    // 50 clients for a bounded time, keywords in turn: first a new connection per page, then one
+    // connection kept open by each client.
     const QStringList keywords{QStringLiteral("管理"),   QStringLiteral("中国"), QStringLiteral("研究"),
                                QStringLiteral("计算机"), QStringLiteral("历史"), QStringLiteral("经济")};
-    std::atomic<bool> stop{false};
-    std::atomic<int> failed{0};
-    std::mutex lock;
-    std::vector<double> latencies;
-    std::vector<long> memory{rssKb()};
-    std::vector<std::thread> clients;
-    QElapsedTimer wall;
-    wall.start();
-    for (int c = 0; c < kClients; ++c)
-        clients.emplace_back([&, c] {
-            httplib::Client http("127.0.0.1", server.Port());
-            http.set_read_timeout(10, 0);
-            std::vector<double> mineLat;
-            for (int i = c; !stop; ++i) {
-                const std::string target =
-                    "/search?q=" + encoded(keywords[i % keywords.size()]) + (i % 3 == 0 ? "&page=2" : "");
-                QElapsedTimer t;
-                t.start();
-                auto res = http.Get(target);
-                mineLat.push_back(bench::Ms(t));
-                if (!res || res->status != 200) ++failed;
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            latencies.insert(latencies.end(), mineLat.begin(), mineLat.end());
-        });
-    for (int s = 1; s <= kLoadSeconds; ++s) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (s == kLoadSeconds / 2 || s == kLoadSeconds) memory.push_back(rssKb());
+    for (const bool keepAlive : {false, true}) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> failed{0};
+        std::mutex lock;
+        std::vector<double> latencies;
+        std::vector<long> memory{rssKb()};
+        const long overflowsBefore = listenOverflows();
+        std::vector<std::thread> clients;
+        QElapsedTimer wall;
+        wall.start();
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] {
+                httplib::Client http("127.0.0.1", server.Port());
+                http.set_keep_alive(keepAlive);
+                http.set_read_timeout(10, 0);
+                std::vector<double> mineLat;
+                for (int i = c; !stop; ++i) {
+                    const std::string target =
+                        "/search?q=" + encoded(keywords[i % keywords.size()]) + (i % 3 == 0 ? "&page=2" : "");
+                    QElapsedTimer t;
+                    t.start();
+                    auto res = http.Get(target);
+                    mineLat.push_back(bench::Ms(t));
+                    if (!res || res->status != 200) ++failed;
+                }
+                std::lock_guard<std::mutex> guard(lock);
+                latencies.insert(latencies.end(), mineLat.begin(), mineLat.end());
+            });
+        for (int s = 1; s <= kLoadSeconds; ++s) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (s == kLoadSeconds / 2 || s == kLoadSeconds) memory.push_back(rssKb());
+        }
+        stop = true;
+        for (std::thread& t : clients)
+            t.join();
+        const double seconds = double(wall.elapsed()) / 1000.0;
+        std::printf(
+            "%-10s %d clients, %s, %.1f s: %zu pages, %.0f pages/s (target >= 300), p50 %.1f ms, p99 %.1f "
+            "ms, max %.1f ms (target p99 < 200 ms), %d failed, %ld connections dropped at the listen queue; "
+            "memory %ld / %ld / %ld KiB at start, middle, end\n",
+            qPrintable(engine), kClients, keepAlive ? "connection kept open" : "new connection per page",
+            seconds, latencies.size(), double(latencies.size()) / seconds, percentile(latencies, 0.5),
+            percentile(latencies, 0.99), percentile(latencies, 1.0), failed.load(),
+            listenOverflows() - overflowsBefore, memory[0], memory[1], memory[2]);
     }
-    stop = true;
-    for (std::thread& t : clients)
-        t.join();
-    const double seconds = double(wall.elapsed()) / 1000.0;
-    std::printf(
-        "%-10s %d clients for %.1f s: %zu pages, %.0f pages/s (target >= 300), p50 %.1f ms, p99 %.1f ms "
-        "(target < 200 ms), %d failed; memory %ld / %ld / %ld KiB at start, middle, end\n",
-        qPrintable(engine), kClients, seconds, latencies.size(), double(latencies.size()) / seconds,
-        percentile(latencies, 0.5), percentile(latencies, 0.99), failed.load(), memory[0], memory[1],
-        memory[2]);
     server.Stop();
     FreeAdminGlobals();
     gDatabase->SetConnected(false);

@@ -1,12 +1,14 @@
 #include "opac/TOpacServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -22,25 +24,20 @@ using opac::TOpacContext;
 using opac::TOpacReply;
 using opac::TOpacRequest;
 
-// The worker's own connection, opened on its first request and closed by the worker itself.
-thread_local std::unique_ptr<TDatabase>* tWorkerDb = nullptr;
 thread_local QElapsedTimer tStarted;
 
-// The worker threads: each owns one database connection for its whole life.
-class TWorkers : public httplib::TaskQueue {
+// The database workers: each owns one connection for its whole life (a connection is used only on
+// the thread that opened it, which also closes it). The threads that hold the browsers' connections
+// hand each page to them and wait: a browser keeping its connection open between pages holds one
+// of those cheap threads, never a database connection, and no more pages run at once than there
+// are workers.
+class TDbWorkers {
 public:
-    explicit TWorkers(int count) {
+    TDbWorkers(int count, QString connection) : connection_(std::move(connection)) {
         for (int i = 0; i < count; ++i)
-            threads_.emplace_back([this] { run(); });
+            threads_.emplace_back([this] { work(); });
     }
-    void enqueue(std::function<void()> fn) override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(std::move(fn));
-        }
-        ready_.notify_one();
-    }
-    void shutdown() override {
+    ~TDbWorkers() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
@@ -49,13 +46,28 @@ public:
         for (std::thread& t : threads_)
             t.join();
     }
+    // Runs the job on the next free worker and waits for it; what it throws is thrown here.
+    void Run(const std::function<void(TDatabase&)>& job) {
+        TJob queued{&job, {}};
+        std::future<void> done = queued.Done.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(queued));
+        }
+        ready_.notify_one();
+        done.get();
+    }
 
 private:
-    void run() {
+    struct TJob {
+        const std::function<void(TDatabase&)>* Work;
+        std::promise<void> Done;
+    };
+
+    void work() {
         std::unique_ptr<TDatabase> db;
-        tWorkerDb = &db;
         for (;;) {
-            std::function<void()> job;
+            TJob job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -63,13 +75,24 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
+            try {
+                // Opened on the first page (a server that cannot reach the database still starts
+                // and answers 503), and again after a failed opening.
+                if (!db) {
+                    auto opened = std::make_unique<TDatabase>();
+                    opened->Open(connection_);
+                    db = std::move(opened);
+                }
+                (*job.Work)(*db);
+                job.Done.set_value();
+            } catch (...) {
+                job.Done.set_exception(std::current_exception());
+            }
         }
-        tWorkerDb = nullptr;
-        db.reset();
     }
+    const QString connection_;
     std::vector<std::thread> threads_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<TJob> jobs_;
     std::mutex mutex_;
     std::condition_variable ready_;
     bool stopping_ = false;
@@ -149,8 +172,14 @@ struct TOpacServer::TImpl {
     std::thread thread;
     std::atomic<bool> ended{false};
     int port = 0;
+    int listenSocket = -1;
 
-    explicit TImpl(TOptions o) : options(std::move(o)), sessions(options.Limits) {}
+    TDbWorkers workers;
+
+    explicit TImpl(TOptions o)
+        : options(std::move(o)),
+          sessions(options.Limits),
+          workers(std::max(1, options.Threads), options.Connection) {}
 
     void log(const QString& line) {
         if (options.Log)
@@ -159,26 +188,20 @@ struct TOpacServer::TImpl {
             std::cerr << line.toStdString() << std::endl;
     }
 
-    TDatabase& workerDb() {
-        std::unique_ptr<TDatabase>& db = *tWorkerDb;
-        if (!db) {
-            auto opened = std::make_unique<TDatabase>();
-            opened->Open(options.Connection);
-            db = std::move(opened);
-        }
-        return *db;
-    }
-
     void serve(const httplib::Request& req, httplib::Response& res, TOpacReply (*page)(TOpacContext&)) {
         const TOpacRequest request = requestOf(req);
-        TOpacContext c{request, workerDb(), sessions, {}, std::nullopt, options.LibraryName};
-        c.SessionId = request.Cookies.value(QString::fromLatin1(opac::kSessionCookie));
-        if (!c.SessionId.isEmpty()) c.Session = sessions.Find(c.SessionId);
-        try {
-            send(page(c), res);
-        } catch (const opac::TBadRequest& bad) {
-            send(TOpacReply::Html(400, errorPage(options.LibraryName, 400, bad.Message)), res);
-        }
+        TOpacReply reply;
+        workers.Run([&](TDatabase& db) {
+            TOpacContext c{request, db, sessions, {}, std::nullopt, options.LibraryName};
+            c.SessionId = request.Cookies.value(QString::fromLatin1(opac::kSessionCookie));
+            if (!c.SessionId.isEmpty()) c.Session = sessions.Find(c.SessionId);
+            try {
+                reply = page(c);
+            } catch (const opac::TBadRequest& bad) {
+                reply = TOpacReply::Html(400, errorPage(options.LibraryName, 400, bad.Message));
+            }
+        });
+        send(reply, res);
     }
 
     void route(const char* path, TOpacReply (*page)(TOpacContext&), bool post = false) {
@@ -192,7 +215,16 @@ struct TOpacServer::TImpl {
     }
 
     void configure() {
-        server.new_task_queue = [this] { return new TWorkers(std::max(1, options.Threads)); };
+        // The listening socket: the address may be taken again at once after a restart (connections
+        // of the last run still closing), but not while another server listens on it; the socket is
+        // kept to widen its queue of waiting connections once it listens (see Bind).
+        server.set_socket_options([this](socket_t sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listenSocket = sock;
+        });
+        // The threads that read requests and write answers, one per open connection (see TDbWorkers).
+        server.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
         server.set_payload_max_length(options.MaxBody);
         server.set_read_timeout(options.TimeoutSeconds, 0);
         server.set_write_timeout(options.TimeoutSeconds, 0);
@@ -249,7 +281,7 @@ struct TOpacServer::TImpl {
         });
 
         server.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-            workerDb().Value(QStringLiteral("select count(*) from readerstate"));
+            workers.Run([](TDatabase& db) { db.Value(QStringLiteral("select count(*) from readerstate")); });
             res.set_header("Cache-Control", "no-store");
             res.set_content("ok\n", "text/plain; charset=utf-8");
         });
@@ -280,11 +312,20 @@ TOpacServer::~TOpacServer() {
 
 bool TOpacServer::Bind(QString* error) {
     const std::string host = d->options.Host.toStdString();
+    bool bound = false;
     if (d->options.Port == 0) {
         d->port = d->server.bind_to_any_port(host);
-        if (d->port > 0) return true;
+        bound = d->port > 0;
     } else if (d->server.bind_to_port(host, d->options.Port)) {
         d->port = d->options.Port;
+        bound = true;
+    }
+    if (bound) {
+        // The library listens with a queue of 5 connections (fixed when it was compiled). Browsers
+        // open several connections at once and each waits its turn while the workers are busy; a
+        // connection that finds the queue full is dropped and its client tries again only a second
+        // later. Listening again on the same socket sets the longer queue.
+        ::listen(d->listenSocket, kListenQueue);
         return true;
     }
     *error = QStringLiteral("无法在 %1:%2 上监听 (地址无效或端口已被占用).")

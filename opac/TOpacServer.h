@@ -6,9 +6,11 @@
 
 #include "opac/TOpacSessions.h"
 
-// The web catalogue's HTTP server (lbsys-opac). Requests are served by a fixed number of worker
-// threads, each with its own connection to the database (opened on its first request), so that a
-// slow page never holds up the others and no connection is shared between threads. It only reads,
+// The web catalogue's HTTP server (lbsys-opac). Pages are served by a fixed number of worker
+// threads (Threads), each with its own connection to the database (opened on its first request),
+// so that no connection is shared between threads; the browsers' connections are held by threads
+// of their own (kConnectionThreads), so that a browser keeping its connection open between pages
+// holds up no page of another. It only reads,
 // except for the reader's own renewal. Every response carries the security headers; requests are
 // bounded in size and time; one line per request goes to the log.
 class TOpacServer {
@@ -37,6 +39,12 @@ public:
     // Serves on a thread of its own until Stop or destruction.
     void Start();
     void Stop();
+
+    // Connections waiting to be accepted (the system's somaxconn caps it).
+    static constexpr int kListenQueue = 1024;
+    // Connections open at once; more wait to be accepted until one closes (a browser keeps an idle
+    // connection open for 2 seconds at most).
+    static constexpr int kConnectionThreads = 128;
 
 private:
     struct TImpl;

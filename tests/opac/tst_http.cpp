@@ -37,6 +37,8 @@ private slots:
     void badParametersAre400();
     void malformedAndOversizedRequests();
     void manyClientsAtOnce();
+    void connectionsKeptOpenHoldNoWorker();
+    void aPortInUseIsRefused();
 };
 
 void HttpTests::healthAndLog() {
@@ -179,6 +181,47 @@ void HttpTests::manyClientsAtOnce() {
     for (std::thread& t : threads)
         t.join();
     QCOMPARE(ok.load(), clients * pages);
+}
+
+// Browsers keep their connections open between pages. More such connections than the fixture's 4
+// database workers, all idle after a first page, hold up neither one another nor a new client: each
+// is answered, a new client gets its page, and every kept connection answers again on the same
+// socket (the server closed none of them to make room).
+void HttpTests::connectionsKeptOpenHoldNoWorker() {
+    OpacFixture f;
+    const QByteArray request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<std::unique_ptr<QTcpSocket>> kept;
+    auto answered = [](QTcpSocket& socket) {
+        QByteArray answer;
+        while (!answer.contains("ok\n") && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        return answer.startsWith("HTTP/1.1 200") && answer.contains("ok\n");
+    };
+    for (int i = 0; i < 6; ++i) {
+        kept.push_back(std::make_unique<QTcpSocket>());
+        kept.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(f.Port()));
+        QVERIFY(kept.back()->waitForConnected(5000));
+        kept.back()->write(request);
+        QVERIFY2(answered(*kept.back()), qPrintable(QStringLiteral("connection %1").arg(i)));
+    }
+    Browser b(f.Port());
+    QCOMPARE(b.Get(QStringLiteral("/search?q=x")).Status, 200);
+    for (auto& socket : kept) {
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+        socket->write(request);
+        QVERIFY(answered(*socket));
+    }
+}
+
+void HttpTests::aPortInUseIsRefused() {
+    OpacFixture f;
+    TOpacServer::TOptions options;
+    options.Port = f.Port();
+    options.Connection = f.db.ConnectionString();
+    TOpacServer second(options);
+    QString error;
+    QVERIFY(!second.Bind(&error));
+    QVERIFY2(error.contains(QStringLiteral("端口已被占用")), qPrintable(error));
 }
 
 QObject* makeHttpTests() {
