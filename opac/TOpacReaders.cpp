@@ -98,12 +98,16 @@ std::vector<TFineLine> TOpacReaders::OpenFines(int readerId) {
         "l.LoanDate, l.BookId, b.Name as BookName, j.Name as JourName, f.Finefund, f.Id as FineId");
     const QString joins =
         QStringLiteral("left join books b on b.Id=l.BookId) left join journals j on j.Id=l.JourId)");
+    // The reader's loans come first (cross join: SQLite keeps the written order, PostgreSQL plans
+    // it as the inner join it is). Given the choice, SQLite started from the unpaid fines through
+    // their date index, whose statistics say a few rows per day but hold every unpaid fine under
+    // null: 16,631 of them at scale 1 of the benchmark, read for each page (50 ms instead of 2).
     TDataSet ds;
     db_.Fetch(
-        QStringLiteral("select 0 as Gone, %1 from (((loans l inner join fines f on f.LoanId=l.Id) %2 where "
+        QStringLiteral("select 0 as Gone, %1 from (((loans l cross join fines f) %2 where f.LoanId=l.Id and "
                        "l.ReaderId=:R1 and f.Finedate is null union all select 1, %1 from ((((loans l "
-                       "inner join writeoffs w on w.LoanId=l.Id) inner join fines f on f.OffId=w.Id) %2 "
-                       "where l.ReaderId=:R2 and f.Finedate is null order by 7")
+                       "cross join writeoffs w) cross join fines f) %2 where w.LoanId=l.Id and f.OffId=w.Id "
+                       "and l.ReaderId=:R2 and f.Finedate is null order by 7")
             .arg(items, joins),
         {DBParam(QStringLiteral("R1"), readerId), DBParam(QStringLiteral("R2"), readerId)}, ds, false);
     std::vector<TFineLine> fines;
