@@ -123,7 +123,10 @@ std::vector<TIndexDef> buildIndexes() {
         {"ix_books_code", "books", "Code", ""},
         {"ix_books_isbn", "books", "ISBN", ""},
         {"ix_books_ping", "books", "Ping", ""},
-        {"ix_books_cataid", "books", "CataId", ""},
+        // The books of a class, and the class totals' stock (copies and their value per class)
+        // read from the index alone instead of every book row (version 8: it replaces one on
+        // CataId only).
+        {"ix_books_cata_stock", "books", "CataId, QtyLib, QtyOff, QtyLoan, Price", ""},
         // The titles and readers added on a day (the today views) or in a period.
         {"ix_books_getdate", "books", "Getdate", ""},
         {"ix_journals_code", "journals", "Code", ""},
@@ -278,6 +281,14 @@ const std::vector<Step>& steps() {
         // The readers' PINs of the web catalogue's sign-in, salted hashes as the operators'
         // passwords; a reader without one cannot sign in.
         {7, [](TDatabase& db) { addMissingColumns(db, QStringLiteral("readers")); }},
+        // The class totals' covering index of the books' stock; the plain CataId index it
+        // replaces goes.
+        {8,
+         [](TDatabase& db) {
+             createAll(db);
+             db.ExecuteSql(QStringLiteral("drop index if exists ix_books_cataid"));
+             db.ExecuteSql(QStringLiteral("analyze books"));
+         }},
     };
     return s;
 }

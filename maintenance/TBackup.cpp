@@ -82,6 +82,8 @@ QStringList foreignParts(const TEngine& engine, const TEngine::TBackupContents& 
         indexes << QStringLiteral("ix_bookgrams_gram") << QStringLiteral("ix_journalgrams_gram");
     // Loans were indexed by LoanDate alone before version 5.
     if (contents.version < 5) indexes << QStringLiteral("ix_loans_loandate");
+    // Books were indexed by CataId alone before version 8.
+    if (contents.version < 8) indexes << QStringLiteral("ix_books_cataid");
     for (const QString& o : contents.objects) {
         const QString index = o.section(u' ', 1);
         if (o.startsWith(QLatin1String("index ")) && contents.indexes.contains(index) &&

@@ -15,6 +15,7 @@
 #include "core/TEngine.h"
 #include "core/TMessages.h"
 #include "core/TPrivateFiles.h"
+#include "core/TSchema.h"
 #include "maintenance/TBackup.h"
 #include "maintenance/TLink.h"
 #include "maintenance/TMaintenanceActions.h"
@@ -147,6 +148,20 @@ private slots:
         gDatabase->ExecuteSql(QStringLiteral(
             "insert into loans(Id, LoanDate, ReaderId, BookId) values (900, '2026-01-05 00:00:00', 1, 1)"));
         QCOMPARE(gDatabase->Value(QStringLiteral("select count(*) from readers")).toInt(), readers);
+    }
+
+    // A backup taken before the books' class index took the stock columns (version 7) carries
+    // the plain CataId index: it is restored and brought up to the current version.
+    void olderBackupIsRestored() {
+        TestDatabase db;
+        maintfix::SmallLibrary(*gDatabase);
+        QTemporaryDir dir;
+        run({"drop index ix_books_cata_stock", "create index ix_books_cataid on books(CataId)",
+             "update schemaversion set Version=7"});
+        const QString file = dir.filePath(QStringLiteral("v7.bak"));
+        gDatabase->Engine()->BackupTo(file);
+        QCOMPARE(restoreError(file), QString());
+        QCOMPARE(TSchema::StoredVersion(*gDatabase), TSchema::CurrentVersion());
     }
 
     // Tools come back with the file but wait for an administrator: the menu leaves them out, the
