@@ -50,7 +50,8 @@ double cpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Ours against the raw read of the statements; 3 runs each, alternately, medians compared.
+// Ours against the raw read of the statements; 3 runs each (15 under 50 ms), alternately,
+// medians compared.
 void measure(const QString& engine, const QString& name, const std::function<int()>& ours,
              const QStringList& statements) {
     if (!wanted(name)) return;
@@ -59,7 +60,10 @@ void measure(const QString& engine, const QString& name, const std::function<int
         raw.push_back(gDatabase->Engine()->Translate(s).toStdString());
     std::vector<double> o, r, oc, rc;
     int rows = 0;
-    for (int i = 0; i < 3; ++i) {
+    // A statement of a few milliseconds gets more runs: one preemption on the shared machine
+    // would otherwise decide its median.
+    int runs = 3;
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         double c = cpuMs();
@@ -74,6 +78,7 @@ void measure(const QString& engine, const QString& name, const std::function<int
         }
         r.push_back(bench::Ms(t));
         rc.push_back(cpuMs() - c);
+        if (i == 0 && o[0] < 50 && r[0] < 50) runs = 15;
     }
     const double om = bench::Median(o), rm = bench::Median(r);
     const double ratio = rm > 0.05 ? om / rm : 1.0;
