@@ -209,10 +209,10 @@ QWidget* TDataImportFrm::buildSheetPage() {
     v->addWidget(new QLabel(QStringLiteral("提示：以上是将要导入的数据，请检查是否有误。"), page));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* next = new QPushButton(QStringLiteral("下一步(&N)"), page);
+    auto* next = new QPushButton(QStringLiteral("下一步"), page);
     next->setObjectName(QStringLiteral("btnNext2"));
     next->setDefault(true);
-    auto* back = new QPushButton(QStringLiteral("上一步(&P)"), page);
+    auto* back = new QPushButton(QStringLiteral("上一步"), page);
     auto* cancel = new QPushButton(QStringLiteral("取消"), page);
     buttons->addWidget(back);
     buttons->addWidget(next);
@@ -458,14 +458,19 @@ void TDataImportFrm::openTemplate() {
 }
 
 void TDataImportFrm::saveTemplate() {
+    // The save dialog starts where the field beside the button says (the data folder at first);
+    // the field then shows where the template went, for "打开" as for the operator.
     const QString path = gridui::AskSaveFileName(this, QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx"),
-                                                 QStringLiteral("xlsx"), templateName(importer_));
+                                                 QStringLiteral("xlsx"), template_->text());
     if (path.isEmpty()) return;
-    const QString error = WriteImportTemplate(importer_, path);
-    if (!error.isEmpty())
+    const QString saved = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString error = WriteImportTemplate(importer_, saved);
+    if (!error.isEmpty()) {
         MessageBox(TMsgKind::Warning, TMsgButtons::Ok, error);
-    else
-        ShowInfo(QStringLiteral("模板已保存到 %1").arg(path));
+        return;
+    }
+    template_->setText(saved);
+    ShowInfo(QStringLiteral("\r\n模板已保存到 %1\t").arg(saved));
 }
 
 void TDataImportFrm::NextFromFile() {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include "core/TDatabase.h"
 #include "grid/TDBGridcx.h"
+#include "grid/TGridUi.h"
 #include "holdings/catalog/TCatalogSet.h"
 #include "holdings/import/TDataImportFrm.h"
 #include "holdings/import/THoldingImporter.h"
@@ -525,6 +527,17 @@ private slots:
                                             {S("R3"), S("王五"), S("男")}});
         TReaderImporter importer;
         TDataImportFrm frm(importer);
+        // "下载模板" saves where the operator chose (the dialog starts at the field's path), then
+        // the field shows that path and the message says it.
+        const QString chosen = dir_.filePath(QStringLiteral("读者模板.xlsx"));
+        gridui::SetSaveFileHook([&chosen](const QString&, const QString&) { return chosen; });
+        for (QPushButton* b : frm.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("下载模板")) b->click();
+        gridui::SetSaveFileHook(nullptr);
+        QVERIFY(QFileInfo::exists(chosen));
+        QCOMPARE(frm.findChild<QLineEdit*>(QStringLiteral("edtTemplate"))->text(),
+                 QDir::toNativeSeparators(chosen));
+        QVERIFY(fx.messages.Texts().last().contains(QDir::toNativeSeparators(chosen)));
         frm.FileBox()->setText(dir_.filePath(QStringLiteral("missing.xlsx")));
         frm.NextFromFile();
         QCOMPARE(frm.Step(), TDataImportFrm::stFile);
