@@ -324,7 +324,7 @@ void removeImported(TDatabase& db) {
 }
 
 void run(const QString& engine, const QString& connection, double scale) {
-    gDatabase->Open(connection);
+    bench::OpenLibrary(engine, connection, scale);
     removeImported(*gDatabase);
     const int books = qMax(100, int(20000 * scale)), readers = qMax(100, int(30000 * scale));
     QTemporaryDir dir;

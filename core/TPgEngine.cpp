@@ -386,28 +386,24 @@ QStringList TPgEngine::TableNames() {
     return names;
 }
 
-PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs,
-                         bool rowByRow) {
-    if (!conn_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
-    QStringList known;
-    for (const auto& p : values)
-        known << p.Name;
-    for (const auto& b : blobs)
-        known << b.Name;
-    QStringList order;
-    const QByteArray text = positional(Translate(sql), known, &order).toUtf8();
-    for (const QString& k : known) {
-        bool used = false;
-        for (const QString& o : order)
-            used = used || o.compare(k, Qt::CaseInsensitive) == 0;
-        if (!used)
-            throw statementError(TDbError::Kind::Statement, QStringLiteral("Parameter '%1' not found").arg(k),
-                                 sql);
-    }
-    std::vector<QByteArray> storage(size_t(order.size()));
-    std::vector<const char*> ptrs(size_t(order.size()), nullptr);
-    std::vector<int> lengths(size_t(order.size()), 0);
-    std::vector<int> formats(size_t(order.size()), 0);
+namespace {
+
+// The values of one run as libpq takes them, in the order of the statement's placeholders.
+struct TPgValues {
+    std::vector<QByteArray> storage;
+    std::vector<const char*> ptrs;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
+TPgValues pgValues(const QStringList& order, const TDBParameters& values, const TxDBParameters& blobs) {
+    TPgValues out;
+    out.storage.resize(size_t(order.size()));
+    out.ptrs.assign(size_t(order.size()), nullptr);
+    out.lengths.assign(size_t(order.size()), 0);
+    out.formats.assign(size_t(order.size()), 0);
+    std::vector<QByteArray>& storage = out.storage;
+    std::vector<int>& formats = out.formats;
     for (int k = 0; k < order.size(); ++k) {
         const QString& name = order[k];
         bool done = false;
@@ -431,10 +427,10 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
                     storage[size_t(k)] = QByteArray::number(v.toDouble(), 'g', 17);
                     break;
                 case QMetaType::QDateTime:
-                    storage[size_t(k)] = DateTimeText(v.toDateTime()).toUtf8();
+                    storage[size_t(k)] = TEngine::DateTimeText(v.toDateTime()).toUtf8();
                     break;
                 case QMetaType::QDate:
-                    storage[size_t(k)] = DateTimeText(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
+                    storage[size_t(k)] = TEngine::DateTimeText(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
                     break;
                 case QMetaType::QByteArray:
                     storage[size_t(k)] = v.toByteArray();
@@ -447,10 +443,42 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
             if (storage[size_t(k)].isNull()) storage[size_t(k)] = QByteArray("");
         }
         if (!storage[size_t(k)].isNull()) {
-            ptrs[size_t(k)] = storage[size_t(k)].constData();
-            lengths[size_t(k)] = int(storage[size_t(k)].size());
+            out.ptrs[size_t(k)] = storage[size_t(k)].constData();
+            out.lengths[size_t(k)] = int(storage[size_t(k)].size());
         }
     }
+    return out;
+}
+
+}  // namespace
+
+QByteArray TPgEngine::positionalText(const QString& sql, const QStringList& known, QStringList* order) const {
+    const QByteArray text = positional(Translate(sql), known, order).toUtf8();
+    for (const QString& k : known) {
+        bool used = false;
+        for (const QString& o : *order)
+            used = used || o.compare(k, Qt::CaseInsensitive) == 0;
+        if (!used)
+            throw statementError(TDbError::Kind::Statement, QStringLiteral("Parameter '%1' not found").arg(k),
+                                 sql);
+    }
+    return text;
+}
+
+PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs,
+                         bool rowByRow) {
+    if (!conn_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
+    QStringList known;
+    for (const auto& p : values)
+        known << p.Name;
+    for (const auto& b : blobs)
+        known << b.Name;
+    QStringList order;
+    const QByteArray text = positionalText(sql, known, &order);
+    const TPgValues bound = pgValues(order, values, blobs);
+    const auto& ptrs = bound.ptrs;
+    const auto& lengths = bound.lengths;
+    const auto& formats = bound.formats;
     const int count = int(order.size());
     const QByteArray name = preparedName(sql, text, count);
     // Row by row: the statement is sent and its rows come one result each as the server sends
@@ -514,7 +542,7 @@ PGresult* TPgEngine::run(const QString& sql, const TDBParameters& values, const 
     return r;
 }
 
-QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, int paramCount) {
+QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, int paramCount, bool now) {
     const auto found = prepared_.constFind(text);
     if (found != prepared_.constEnd()) return found.value();
     // Only plain reads and writes are prepared; set-up statements run once.
@@ -526,7 +554,7 @@ QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, i
     for (const char* verb : {"select", "insert", "update", "delete", "with"})
         dml = dml || qstrnicmp(head, verb, qstrlen(verb)) == 0;
     if (!dml) return QByteArray();
-    if (!seenOnce_.contains(text)) {
+    if (!now && !seenOnce_.contains(text)) {
         // Statements with values written into their text are seen once each: keep the memory small.
         if (seenOnce_.size() >= 512) seenOnce_.clear();
         seenOnce_.insert(text, true);
@@ -557,6 +585,79 @@ qint64 TPgEngine::Execute(const QString& sql, const TDBParameters& values, const
 void TPgEngine::drain() {
     while (PGresult* r = PQgetResult(conn_))
         PQclear(r);
+}
+
+std::vector<qint64> TPgEngine::ExecuteBatch(const QString& sql, const std::vector<TDBParameters>& runs,
+                                            int* failed) {
+    *failed = -1;
+    std::vector<qint64> rows;
+    if (runs.empty()) return rows;
+    if (!conn_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
+    QStringList known, order;
+    for (const auto& p : runs.front())
+        known << p.Name;
+    const QByteArray text = positionalText(sql, known, &order);
+    const int count = int(order.size());
+    // Prepared before the runs are sent: nothing can be prepared while they are under way.
+    const QByteArray name = preparedName(sql, text, count, true);
+    if (name.isEmpty())
+        throw statementError(TDbError::Kind::Statement, QStringLiteral("不能成批执行的语句"), sql);
+    rows.reserve(runs.size());
+    // Runs are sent in parts whose answers fit the socket's buffers: the connection blocks, and
+    // the server stops reading while its answers are not read.
+    constexpr size_t kPart = 256;
+    for (size_t from = 0; from < runs.size(); from += kPart) {
+        const size_t to = std::min(runs.size(), from + kPart);
+        if (PQenterPipelineMode(conn_) != 1)
+            throw statementError(TDbError::Kind::Statement, QString::fromUtf8(PQerrorMessage(conn_)), sql);
+        size_t sent = from;
+        for (; sent < to; ++sent) {
+            const TPgValues v = pgValues(order, runs[sent], {});
+            if (PQsendQueryPrepared(conn_, name.constData(), count, v.ptrs.data(), v.lengths.data(),
+                                    v.formats.data(), 0) != 1)
+                break;
+        }
+        QString message;
+        QByteArray state;
+        int failedAt = sent < to ? int(sent) : -1;
+        if (failedAt >= 0) message = QString::fromUtf8(PQerrorMessage(conn_));
+        bool synced = PQpipelineSync(conn_) == 1;
+        // Each run's answers end with a null; a run after a failed one is answered "aborted".
+        for (size_t i = from; synced && i < sent; ++i) {
+            while (PGresult* r = PQgetResult(conn_)) {
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+                    const char* n = PQcmdTuples(r);
+                    rows.push_back((n && *n) ? QByteArray(n).toLongLong() : 0);
+                } else if (st != PGRES_PIPELINE_ABORTED && failedAt < 0) {
+                    failedAt = int(i);
+                    message = QString::fromUtf8(PQresultErrorMessage(r));
+                    state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                }
+                PQclear(r);
+            }
+        }
+        if (synced) {
+            PGresult* sync = PQgetResult(conn_);
+            synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            PQclear(sync);
+        }
+        PQexitPipelineMode(conn_);
+        if (!synced && failedAt < 0) {
+            failedAt = int(from);
+            message = QString::fromUtf8(PQerrorMessage(conn_));
+        }
+        if (failedAt < 0) continue;
+        *failed = failedAt;
+        if (message.isEmpty()) message = QString::fromUtf8(PQerrorMessage(conn_));
+        if (state == "XX000" && message.contains(QLatin1String("cache lookup failed for type")))
+            forgetPrepared();
+        throw statementError(PQstatus(conn_) != CONNECTION_OK ? TDbError::Kind::Connection
+                             : state == "23505"               ? TDbError::Kind::DuplicateKey
+                                                              : TDbError::Kind::Statement,
+                             describe(state.isEmpty() ? nullptr : state.constData(), message), sql);
+    }
+    return rows;
 }
 
 void TPgEngine::Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include "core/TBatch.h"
 #include "core/TEngine.h"
 
 struct pg_conn;
@@ -11,7 +12,7 @@ struct pg_result;
 // PostgreSQL, the server engine shared by several workstations: opened through Qt SQL's QPSQL
 // driver, whose libpq connection then runs statements and reads results directly. Text columns
 // are citext, so comparisons and LIKE ignore letter case as the system expects.
-class TPgEngine : public TEngine {
+class TPgEngine : public TEngine, public TBatchEngine {
 public:
     TPgEngine();
     ~TPgEngine() override;
@@ -35,6 +36,8 @@ public:
     QStringList TableNames() override;
 
     qint64 Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) override;
+    std::vector<qint64> ExecuteBatch(const QString& sql, const std::vector<TDBParameters>& runs,
+                                     int* failed) override;
     void Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) override;
     void Begin() override;
     void Commit() override;
@@ -64,10 +67,14 @@ private:
                    bool rowByRow = false);
     // Reads and frees whatever results of the statement sent last are still to come.
     void drain();
+    // The statement with $1, $2... for its placeholders (their names in order); raises when a
+    // value names no placeholder.
+    QByteArray positionalText(const QString& sql, const QStringList& known, QStringList* order) const;
     void exec(const QString& sql);
     // The server-side name of a prepared statement for the text, prepared on its second use;
-    // empty for a statement run only once so far or one that is not worth preparing.
-    QByteArray preparedName(const QString& sql, const QByteArray& text, int paramCount);
+    // empty for a statement run only once so far or one that is not worth preparing. With now,
+    // a statement worth preparing is prepared on its first use.
+    QByteArray preparedName(const QString& sql, const QByteArray& text, int paramCount, bool now = false);
     // The server's message with the database and the cause in front for a lock that was not
     // released in time and a full disk.
     QString describe(const char* sqlState, const QString& providerMessage) const;

@@ -77,6 +77,40 @@ QString selectColumns(const TSearchKeyDef& def) {
     return QStringLiteral("select Id, %1 from %2").arg(def.Columns.join(QStringLiteral(", ")), def.Table);
 }
 
+// The key rows of titles, gathered to be written in one statement per table.
+class TKeyRows {
+public:
+    TKeyRows() {
+        keys_.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+        keys_.AddField(TFieldKind::Text, QStringLiteral("Number"), 50);
+        grams_.AddField(TFieldKind::Integer, QStringLiteral("Gram"));
+        grams_.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+        keys_.BeginLoad();
+        grams_.BeginLoad();
+    }
+    void Add(const TSearchKeyDef& def, int id, const QString& number, const QList<int>& grams) {
+        keys_.LoadInteger(0, id);
+        const QByteArray key = def.NumberKey(number).toUtf8();
+        keys_.LoadText(1, key.constData(), size_t(key.size()));
+        keys_.EndLoadRow();
+        for (int g : grams) {
+            grams_.LoadInteger(0, g);
+            grams_.LoadInteger(1, id);
+            grams_.EndLoadRow();
+        }
+    }
+    void Write(TDatabase& db, const TSearchKeyDef& def) {
+        keys_.EndLoad();
+        grams_.EndLoad();
+        db.Engine()->BulkInsert(def.NumberTable, keys_);
+        db.Engine()->BulkInsert(def.GramTable, grams_);
+    }
+
+private:
+    TDataSet keys_;
+    TDataSet grams_;
+};
+
 void deleteGrams(TDatabase& db, const TSearchKeyDef& def, int id, const QList<int>& grams) {
     if (grams.isEmpty()) return;
     db.ExecuteSql(
@@ -132,6 +166,24 @@ void Store(TDatabase& db, const TSearchKeyDef& def, int id, const QVariantMap& v
     db.ExecuteSql(QStringLiteral("insert into %1(Gram, Id) values %2").arg(def.GramTable, rows.join(u',')));
 }
 
+void StoreNew(TDatabase& db, const TSearchKeyDef& def, int firstId, const std::vector<QVariantMap>& values) {
+    if (values.empty()) return;
+    // Keys a path around the saves may have left under these Ids are taken out first, as Store does.
+    const TDBParameters range{DBParam(QStringLiteral("A"), firstId),
+                              DBParam(QStringLiteral("B"), firstId + int(values.size()) - 1)};
+    for (const QString& table : {def.NumberTable, def.GramTable})
+        db.ExecuteSql(QStringLiteral("delete from %1 where Id>=:A and Id<=:B").arg(table), range);
+    TKeyRows keys;
+    QStringList texts;
+    for (size_t i = 0; i < values.size(); ++i) {
+        texts.clear();
+        for (const QString& c : def.Columns)
+            texts << values[i].value(c).toString();
+        keys.Add(def, firstId + int(i), values[i].value(def.NumberColumn).toString(), Grams(texts));
+    }
+    keys.Write(db, def);
+}
+
 void Drop(TDatabase& db, const TSearchKeyDef& def, int id) {
     Forget(db, def, id);
     db.ExecuteSql(QStringLiteral("delete from %1 where Id=:Id").arg(def.NumberTable),
@@ -151,31 +203,12 @@ void Rebuild(TDatabase& db, const TSearchKeyDef& def) {
         db.Fetch(selectColumns(def) + QStringLiteral(" where Id>=:A and Id<:B"),
                  {DBParam(QStringLiteral("A"), from), DBParam(QStringLiteral("B"), from + kRebuildBatch)},
                  rows, false);
-        TDataSet keys;
-        keys.AddField(TFieldKind::Integer, QStringLiteral("Id"));
-        keys.AddField(TFieldKind::Text, QStringLiteral("Number"), 50);
-        TDataSet grams;
-        grams.AddField(TFieldKind::Integer, QStringLiteral("Gram"));
-        grams.AddField(TFieldKind::Integer, QStringLiteral("Id"));
-        keys.BeginLoad();
-        grams.BeginLoad();
+        TKeyRows keys;
         const int number = int(def.Columns.indexOf(def.NumberColumn)) + 1;
-        for (rows.First(); !rows.Eof(); rows.Next()) {
-            const int id = rows.Field(0)->AsInteger();
-            keys.LoadInteger(0, id);
-            const QByteArray key = def.NumberKey(rows.Field(number)->AsString()).toUtf8();
-            keys.LoadText(1, key.constData(), size_t(key.size()));
-            keys.EndLoadRow();
-            for (int g : rowGrams(rows, 1, columns)) {
-                grams.LoadInteger(0, g);
-                grams.LoadInteger(1, id);
-                grams.EndLoadRow();
-            }
-        }
-        keys.EndLoad();
-        grams.EndLoad();
-        db.Engine()->BulkInsert(def.NumberTable, keys);
-        db.Engine()->BulkInsert(def.GramTable, grams);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            keys.Add(def, rows.Field(0)->AsInteger(), rows.Field(number)->AsString(),
+                     rowGrams(rows, 1, columns));
+        keys.Write(db, def);
     }
     tx.Commit();
 }

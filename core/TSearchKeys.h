@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <vector>
 
 #include "core/TDBParameter.h"
 
@@ -43,6 +44,9 @@ void Forget(TDatabase& db, const TSearchKeyDef& def, int id);
 // After a title's row was written: its keys from its column values (by column name; a missing
 // one counts as empty).
 void Store(TDatabase& db, const TSearchKeyDef& def, int id, const QVariantMap& values);
+// After new titles were inserted under the Ids firstId, firstId + 1, ...: their keys from their
+// column values, in one statement per key table.
+void StoreNew(TDatabase& db, const TSearchKeyDef& def, int firstId, const std::vector<QVariantMap>& values);
 // Before a title's row is deleted: removes all its keys.
 void Drop(TDatabase& db, const TSearchKeyDef& def, int id);
 // Computes the keys of every title of the table anew from its rows, in the caller's transaction

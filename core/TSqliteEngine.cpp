@@ -257,8 +257,7 @@ QStringList TSqliteEngine::TableNames() {
     return names;
 }
 
-sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& values,
-                                     const TxDBParameters& blobs) {
+sqlite3_stmt* TSqliteEngine::compile(const QString& sql) {
     if (!db_) throw statementError(TDbError::Kind::Connection, QStringLiteral("没有打开的数据库连接"), sql);
     const QString text = Translate(sql);
     const QByteArray utf8 = text.toUtf8();
@@ -268,6 +267,23 @@ sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& va
         sqlite3_finalize(stmt);
         throw statementError(TDbError::Kind::Statement, msg, sql);
     }
+    return stmt;
+}
+
+sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& values,
+                                     const TxDBParameters& blobs) {
+    sqlite3_stmt* stmt = compile(sql);
+    try {
+        bind(stmt, sql, values, blobs);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    return stmt;
+}
+
+void TSqliteEngine::bind(sqlite3_stmt* stmt, const QString& sql, const TDBParameters& values,
+                         const TxDBParameters& blobs) {
     auto indexOf = [&](const QString& name) {
         const QByteArray key = (u':' + name).toUtf8();
         int i = sqlite3_bind_parameter_index(stmt, key.constData());
@@ -276,11 +292,9 @@ sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& va
             const char* other = sqlite3_bind_parameter_name(stmt, k);
             if (other && qstricmp(other, key.constData()) == 0) i = k;
         }
-        if (i == 0) {
-            sqlite3_finalize(stmt);
+        if (i == 0)
             throw statementError(TDbError::Kind::Statement,
                                  QStringLiteral("Parameter '%1' not found").arg(name), sql);
-        }
         return i;
     };
     for (const TDBParameter& p : values) {
@@ -333,13 +347,11 @@ sqlite3_stmt* TSqliteEngine::prepare(const QString& sql, const TDBParameters& va
         const QByteArray bytes = b.ReadAll();
         sqlite3_bind_blob(stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
-    return stmt;
 }
 
-qint64 TSqliteEngine::Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
-    StmtGuard g{prepare(sql, values, blobs)};
+qint64 TSqliteEngine::step(sqlite3_stmt* stmt, const QString& sql) {
     int rc;
-    while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db_);
@@ -350,6 +362,29 @@ qint64 TSqliteEngine::Execute(const QString& sql, const TDBParameters& values, c
                              msg, sql);
     }
     return sqlite3_changes64(db_);
+}
+
+qint64 TSqliteEngine::Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) {
+    StmtGuard g{prepare(sql, values, blobs)};
+    return step(g.s, sql);
+}
+
+std::vector<qint64> TSqliteEngine::ExecuteBatch(const QString& sql, const std::vector<TDBParameters>& runs,
+                                                int* failed) {
+    *failed = -1;
+    std::vector<qint64> rows;
+    if (runs.empty()) return rows;
+    rows.reserve(runs.size());
+    StmtGuard g{compile(sql)};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        *failed = int(i);
+        sqlite3_reset(g.s);
+        sqlite3_clear_bindings(g.s);
+        bind(g.s, sql, runs[i], {});
+        rows.push_back(step(g.s, sql));
+    }
+    *failed = -1;
+    return rows;
 }
 
 void TSqliteEngine::Fetch(const QString& sql, const TDBParameters& values, TDataSet& into,
@@ -709,6 +744,8 @@ void TSqliteEngine::BulkInsert(const QString& table, TDataSet& rows) {
     }
     const QString sql = QStringLiteral("insert into %1(%2) values (%3)")
                             .arg(QuoteName(table), columns.join(u','), names.join(u','));
+    // Compiled once, bound for each row.
+    StmtGuard g{compile(sql)};
     for (rows.First(); !rows.Eof(); rows.Next()) {
         TDBParameters values;
         TxDBParameters blobs;
@@ -719,6 +756,9 @@ void TSqliteEngine::BulkInsert(const QString& table, TDataSet& rows) {
             else
                 values.push_back(DBParam(QStringLiteral("p%1").arg(i), f->Value()));
         }
-        Execute(sql, values, blobs);
+        sqlite3_reset(g.s);
+        sqlite3_clear_bindings(g.s);
+        bind(g.s, sql, values, blobs);
+        step(g.s, sql);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TBatch.h"
 #include "core/TEngine.h"
 
 struct sqlite3;
@@ -8,7 +9,7 @@ struct sqlite3_stmt;
 // SQLite, the embedded default: a database file opened through Qt SQL's QSQLITE driver, whose
 // handle then runs statements and reads results directly. Dates are stored as ISO text
 // "yyyy-mm-dd hh:mm:ss", so text comparison with DateLiteral orders them correctly.
-class TSqliteEngine : public TEngine {
+class TSqliteEngine : public TEngine, public TBatchEngine {
 public:
     TSqliteEngine();
     ~TSqliteEngine() override;
@@ -29,6 +30,8 @@ public:
     QStringList TableNames() override;
 
     qint64 Execute(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs) override;
+    std::vector<qint64> ExecuteBatch(const QString& sql, const std::vector<TDBParameters>& runs,
+                                     int* failed) override;
     void Fetch(const QString& sql, const TDBParameters& values, TDataSet& into, bool declaredFields) override;
     void Begin() override;
     void Commit() override;
@@ -44,6 +47,12 @@ public:
 
 private:
     sqlite3_stmt* prepare(const QString& sql, const TDBParameters& values, const TxDBParameters& blobs);
+    // The parts of prepare, for a statement run many times: compiled once, bound for each run.
+    sqlite3_stmt* compile(const QString& sql);
+    void bind(sqlite3_stmt* stmt, const QString& sql, const TDBParameters& values,
+              const TxDBParameters& blobs);
+    // Runs a bound statement to its end; the rows it changed.
+    qint64 step(sqlite3_stmt* stmt, const QString& sql);
     void exec(const char* sql);
     // The driver's message with the file and the cause in front where the code says what went
     // wrong with the file (locked, full, read-only, not openable, not a database).

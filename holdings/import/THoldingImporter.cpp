@@ -117,15 +117,17 @@ void THoldingImporter<R>::beforeSaves(TDatabase& db) {
 }
 
 template <class R>
-bool THoldingImporter<R>::saveRecord(TDatabase& db, int i, QString* why) {
+bool THoldingImporter<R>::saveRecords(TDatabase& db, int from, int count, int* failed, QString* why) {
     Q_UNUSED(why);
-    R& r = records_[size_t(i)];
-    const auto node = nodes_.constFind(r.CataMark.trimmed().toUpper());
-    if (!r.CataMark.isEmpty() && node != nodes_.constEnd())
-        r.CataId = *node;
-    else
-        r.CataId.reset();
-    return THoldingSet<R>::Save(r, db);
+    for (int i = from; i < from + count; ++i) {
+        R& r = records_[size_t(i)];
+        const auto node = nodes_.constFind(r.CataMark.trimmed().toUpper());
+        if (!r.CataMark.isEmpty() && node != nodes_.constEnd())
+            r.CataId = *node;
+        else
+            r.CataId.reset();
+    }
+    return THoldingSet<R>::SaveNew(std::span<R>(records_.data() + from, size_t(count)), db, failed);
 }
 
 template class THoldingImporter<RBook>;

@@ -8,7 +8,8 @@
 
 // The one import of books and journals (TBookImporter, TJournalImporter): the class mark in the
 // sheet finds its catalogue node (the first with that mark), the ISBN or ISSN is checked, and each
-// row is written through the set's save, so that the search keys and initials are there at once.
+// rows are written through the set's batch save, so that the search keys and initials are there
+// at once.
 template <class R>
 class THoldingImporter : public TImporter {
 public:
@@ -22,7 +23,7 @@ protected:
     void readRecords() override;
     int recordCount() const override { return int(records_.size()); }
     void beforeSaves(TDatabase& db) override;
-    bool saveRecord(TDatabase& db, int i, QString* why) override;
+    bool saveRecords(TDatabase& db, int from, int count, int* failed, QString* why) override;
 
 private:
     QHash<QString, int> nodes_;  // node ids by class mark, folded to upper case

@@ -326,35 +326,48 @@ void TImporter::PrepareCommit() {
 }
 
 bool TImporter::CommitImport(TDatabase& db, QString* message, const TImportProgress& progress) {
+    // Records saved per call: progress and cancelling between parts, the kinds' batch saves
+    // within them.
+    constexpr int kPart = 500;
     committed_ = 0;
     const int n = recordCount();
-    int at = -1;
+    int failed = -1;
     try {
         TTransaction tx(db);
         beforeSaves(db);
-        for (int i = 0; i < n; ++i) {
-            at = i;
-            QString why;
-            if (!saveRecord(db, i, &why)) {
-                *message = QStringLiteral("第%1行保存失败%2, 没有导入任何数据.")
-                               .arg(recordRows_[size_t(i)])
-                               .arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-                return false;
-            }
-            if ((i & 255) == 0 && progress && !progress(double(i) / double(qMax(n, 1)))) {
+        for (int from = 0; from < n; from += kPart) {
+            if (progress && !progress(double(from) / double(qMax(n, 1)))) {
                 *message = QStringLiteral("导入已取消, 没有导入任何数据.");
                 return false;
             }
+            const int count = qMin(kPart, n - from);
+            int at = -1;
+            QString why;
+            bool saved = false;
+            try {
+                saved = saveRecords(db, from, count, &at, &why);
+            } catch (const TDbError&) {
+                failed = at >= 0 ? from + at : -1;
+                throw;
+            }
+            if (!saved) {
+                const QString where =
+                    at >= 0 ? QStringLiteral("第%1行").arg(recordRows_[size_t(from + at)]) : QString();
+                *message = QStringLiteral("%1保存失败%2, 没有导入任何数据.")
+                               .arg(where, why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+                return false;
+            }
         }
-        at = -1;
         tx.Commit();
     } catch (const TDbError& e) {
         *message =
-            (at >= 0 ? QStringLiteral("第%1行保存失败, 没有导入任何数据.\r\n").arg(recordRows_[size_t(at)])
-                     : QStringLiteral("导入失败, 没有导入任何数据.\r\n")) +
+            (failed >= 0
+                 ? QStringLiteral("第%1行保存失败, 没有导入任何数据.\r\n").arg(recordRows_[size_t(failed)])
+                 : QStringLiteral("导入失败, 没有导入任何数据.\r\n")) +
             e.message();
         return false;
     }
+    if (progress) progress(1.0);
     committed_ = n;
     return true;
 }

@@ -115,11 +115,12 @@ protected:
     static QSet<QString> storedCodes(TDatabase& db, const QString& table);
 
     // Commit parts: read the records, the work before the first save (creating kinds), and the
-    // save of record i with its source row number.
+    // saves of the records from..from + count - 1. A save that fails, returning false or raising,
+    // sets *failed to the record's index and may say why.
     virtual void readRecords() = 0;
     virtual int recordCount() const = 0;
     virtual void beforeSaves(TDatabase& db) { Q_UNUSED(db); }
-    virtual bool saveRecord(TDatabase& db, int i, QString* why) = 0;
+    virtual bool saveRecords(TDatabase& db, int from, int count, int* failed, QString* why) = 0;
     std::vector<int> recordRows_;
 
 private:

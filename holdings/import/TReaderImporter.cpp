@@ -88,6 +88,15 @@ void TReaderImporter::beforeSaves(TDatabase& db) {
     }
 }
 
+bool TReaderImporter::saveRecords(TDatabase& db, int from, int count, int* failed, QString* why) {
+    for (int i = from; i < from + count; ++i) {
+        *failed = i - from;
+        if (!saveRecord(db, i, why)) return false;
+    }
+    *failed = -1;
+    return true;
+}
+
 bool TReaderImporter::saveRecord(TDatabase& db, int i, QString* why) {
     RReader& r = records_[size_t(i)];
     const auto kind = kinds_.constFind(r.KindName.toLower());

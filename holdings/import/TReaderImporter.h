@@ -22,9 +22,10 @@ protected:
     void readRecords() override;
     int recordCount() const override { return int(records_.size()); }
     void beforeSaves(TDatabase& db) override;
-    bool saveRecord(TDatabase& db, int i, QString* why) override;
+    bool saveRecords(TDatabase& db, int from, int count, int* failed, QString* why) override;
 
 private:
+    bool saveRecord(TDatabase& db, int i, QString* why);
     QHash<QString, int> kinds_;  // kind ids by name, folded to lower case
     QSet<QString> storedCodes_;
     QHash<QString, int> fileCodes_;  // first source row of each code

@@ -1,5 +1,6 @@
 #include "holdings/items/THoldingSet.h"
 
+#include "core/TBatch.h"
 #include "core/TDataSet.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
@@ -160,7 +161,7 @@ R THoldingSet<R>::FromValues(const QVariantMap& values) {
 }
 
 template <class R>
-bool THoldingSet<R>::Save(R& r, TDatabase& db) {
+TDBParameters THoldingSet<R>::prepareSave(R& r) {
     const THoldingKind<R>& kind = HoldingKind<R>();
     // Codes (and the pinyin and ISBN looked up like them) are found at the desk only without the
     // blanks a scanner never sends; no single-line text keeps control characters or outgrows its
@@ -193,6 +194,14 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
     TDBParameters values;
     for (const THoldingColumn<R>& c : kind.Columns)
         if (c.Saved) values.push_back(DBParam(QString::fromLatin1(c.Name), memberValue(r, c.Member)));
+    return values;
+}
+
+template <class R>
+bool THoldingSet<R>::Save(R& r, TDatabase& db) {
+    const THoldingKind<R>& kind = HoldingKind<R>();
+    const bool adding = r.Id <= 0;
+    TDBParameters values = prepareSave(r);
     // The row and its search keys are written together or not at all.
     TTransaction tx(db);
     if (!adding) searchkeys::Forget(db, *kind.Keys, r.Id);
@@ -213,6 +222,45 @@ bool THoldingSet<R>::Save(R& r, TDatabase& db) {
             r.CataName = node.Field(1)->AsString();
         }
     }
+    return true;
+}
+
+template <class R>
+bool THoldingSet<R>::SaveNew(std::span<R> records, TDatabase& db, int* failed) {
+    const THoldingKind<R>& kind = HoldingKind<R>();
+    *failed = -1;
+    if (records.empty()) return true;
+    std::vector<TDBParameters> runs;
+    runs.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        *failed = int(i);
+        records[i].Id = 0;
+        runs.push_back(prepareSave(records[i]));
+    }
+    *failed = -1;
+    TTransaction tx(db);
+    // The Ids follow the largest one, taken once for all the records and kept this connection's
+    // until the transaction ends.
+    const int firstId = db.NewKey(kind.Table);
+    for (size_t i = 0; i < runs.size(); ++i)
+        runs[i].push_back(DBParam(QStringLiteral("Id"), firstId + int(i)));
+    const std::vector<qint64> written = batch::Execute(db, kind.InsertSql, runs, failed);
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i] != 1) {
+            *failed = int(i);
+            return false;
+        }
+    std::vector<QVariantMap> values;
+    values.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        R& r = records[i];
+        r.Id = firstId + int(i);
+        r.QtyLoan = r.QtyOff = r.TimesLoan = 0;
+        r.QtyTotal = r.QtyLib;
+        values.push_back(ToValues(r));
+    }
+    searchkeys::StoreNew(db, *kind.Keys, firstId, values);
+    tx.Commit();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -95,6 +96,13 @@ public:
     // those of its title; a new record without an accession date is accessioned today. The
     // counters other than QtyLib are never written (0 on insert).
     static bool Save(R& r, TDatabase& db = defaultDb());
+    // Inserts new records (their Ids are ignored) as Save inserts each, with the same cleaning,
+    // initials, accession date and search keys, in one transaction (the caller's when one is
+    // open): the Ids follow the largest one in the records' order, the rows go in one batch and
+    // the keys in one statement per key table. The node's mark and name are not read back. A
+    // record the rules refuse, or a row that fails, raises its error (or returns false when a row
+    // was not written) with *failed set to the record's index; otherwise r.Id is set in each.
+    static bool SaveNew(std::span<R> records, TDatabase& db, int* failed);
     // Deletes the title; its loans and write-offs stay. True when one row was deleted.
     static bool Remove(int id, TDatabase& db = defaultDb());
     // The counters circulation moves, each true when one row changed: a copy lent, returned,
@@ -105,6 +113,10 @@ public:
 
 protected:
     static TDatabase& defaultDb();
+    // Save's work before anything is written: texts cleaned and held to their columns, prices and
+    // dates checked (raising TDbError(Field) with the reason), initials from the title when
+    // there are none, today's accession date for a new record; the saved columns' values.
+    static TDBParameters prepareSave(R& r);
 
 private:
     THoldingWhere* where_;

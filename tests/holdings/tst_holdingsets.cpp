@@ -681,6 +681,72 @@ private slots:
         QVERIFY(TJournalSet::Remove(j.Id));
     }
 
+    // The import's batch save writes the rows and keys that saving each record would: cleaned
+    // texts, initials, today's accession date, number keys and pairs (keys a path around the
+    // saves left under the new Ids taken out first), over more records than one batch sends. A
+    // record the rules refuse is named by its index and nothing is written.
+    void saveNewMatchesSave() {
+        TestDatabase db;
+        addNode(1, "1.", "I", "文学");
+        std::vector<RBook> records;
+        for (int i = 0; i < 300; ++i) {
+            RBook b = book(QStringLiteral(" B%1 ").arg(i), QStringLiteral("数据库系统概论%1").arg(i % 7),
+                           i % 3 ? std::optional<int>(1) : std::nullopt);
+            b.ISBN = i % 5 ? QStringLiteral("978-7-111-%1-2").arg(i, 5, 10, QChar(u'0')) : QString();
+            b.Author = i % 4 ? QStringLiteral("王珊\t编") : QString();
+            b.Ping = i % 6 ? QString() : QStringLiteral("X%1").arg(i);
+            if (i % 2) b.Price = 12.5 + i;
+            if (i % 9 == 0) b.Getdate = QDateTime(QDate(2020, 3, 4), QTime(0, 0));
+            b.QtyLib = i % 4;
+            records.push_back(b);
+        }
+        auto leaveStaleKeys = [] {
+            gDatabase->ExecuteSql("insert into bookgrams(Gram, Id) values (:Gram, 2)",
+                                  {DBParam("Gram", searchkeys::Grams({QStringLiteral("数据")}).front())});
+            gDatabase->ExecuteSql("insert into bookisbns(Id, Number) values (3, 'x')");
+        };
+        auto dump = [] {
+            QStringList out;
+            for (const char* sql :
+                 {"select * from books order by Id", "select Id, Number from bookisbns order by Id",
+                  "select Gram, Id from bookgrams order by Id, Gram"}) {
+                TDataSet ds;
+                gDatabase->Fetch(QString::fromLatin1(sql), {}, ds, false);
+                for (int r = 0; r < ds.RecordCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < ds.FieldCount(); ++c)
+                        cells << (ds.CellIsNull(r, c) ? QStringLiteral("<null>") : ds.CellText(r, c));
+                    out << cells.join(u'|');
+                }
+            }
+            return out;
+        };
+        leaveStaleKeys();
+        for (RBook b : records)
+            QVERIFY(TBookSet::Save(b));
+        const QStringList saved = dump();
+        for (const char* table : {"books", "bookisbns", "bookgrams"})
+            gDatabase->ExecuteSql(QStringLiteral("delete from %1").arg(table));
+        leaveStaleKeys();
+        std::vector<RBook> batch = records;
+        int failed = -2;
+        QVERIFY(TBookSet::SaveNew(batch, *gDatabase, &failed));
+        QCOMPARE(failed, -1);
+        QCOMPARE(batch.back().Id, 300);
+        const QStringList written = dump();
+        QCOMPARE(written.size(), saved.size());
+        for (qsizetype i = 0; i < saved.size(); ++i)
+            QCOMPARE(written[i], saved[i]);
+        TBookSet set;
+        QCOMPARE(find(set, "Keyword", "系统概论").size(), 300);
+
+        std::vector<RBook> refused(records.begin(), records.begin() + 4);
+        refused[2].Price = -1;
+        QVERIFY_THROWS_EXCEPTION(TDbError, TBookSet::SaveNew(refused, *gDatabase, &failed));
+        QCOMPARE(failed, 2);
+        QCOMPARE(dump(), written);
+    }
+
     // The counters move by their statements alone, for books and journals.
     void counterMoves_data() {
         QTest::addColumn<bool>("journals");
