@@ -13,11 +13,13 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <cstdio>
 #include <memory>
 
@@ -176,32 +178,19 @@ void writeReadersXlsx(const QString& path, int n) {
     workbook_close(wb);
 }
 
-// The process's peak resident memory since the last reset, in bytes.
-qint64 peakRss() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-qint64 currentRss() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
+// The heap the process holds now (glibc's count of bytes in use, small and mapped blocks), so
+// that memory freed by an earlier step and reused does not hide what a step holds.
+double heapMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1048576.0;
 }
 
-// Reads, converts, stages and checks; prints the times per 10,000 rows and the memory the read
-// took beyond what the process held, against the file's size.
+// Reads, converts, stages and checks; prints the times per 10,000 rows and the memory held at the
+// fullest point, against the file's size: the rows read (the sheet), the converted rows and the
+// staging rows are all held at the end of staging, before the converted rows are freed.
 void readAndCheck(const QString& engine, const QString& label, const QString& path, TImporter& importer) {
     const qint64 fileBytes = QFileInfo(path).size();
-    const qint64 before = currentRss();
-    resetPeak();
+    const double before = heapMb();
     QElapsedTimer t;
     t.start();
     TSourceBook bookFile;
@@ -211,21 +200,26 @@ void readAndCheck(const QString& engine, const QString& label, const QString& pa
         std::exit(1);
     }
     const double readMs = bench::Ms(t);
+    const double sheetMb = heapMb() - before;
     const TSourceSheet& sheet = bookFile.Sheets.front();
     t.start();
     TConvertedRows rows;
     importer.Convert(sheet, importer.DefaultMapping(sheet.Titles), &rows);
+    const double convertedMb = heapMb() - before - sheetMb;
     importer.Stage(std::move(rows));
+    const double stagedMb = double(importer.Staging()->MemoryUsed()) / 1048576.0;
     const auto problems = importer.Check(*gDatabase);
     const double checkMs = bench::Ms(t);
-    const qint64 peak = peakRss() - before;
+    const double peak = sheetMb + convertedMb + stagedMb;
+    const double fileMb = double(fileBytes) / 1048576.0;
     const double per10k = 10000.0 / double(qMax<size_t>(sheet.Rows.size(), 1));
     std::printf(
         "%-10s %-14s %6zu rows  read %7.0f ms  convert+check %7.0f ms  per 10,000 rows %6.0f ms (target "
-        "< 2000)  problems %zu  peak memory %5.1f MB = %4.2f x the file's %5.1f MB (target < 3)\n",
+        "< 2000)  problems %zu  held %5.1f MB = %5.2f x the file's %4.1f MB (target < 3): sheet %.1f, "
+        "converted %.1f, staged %.1f MB\n",
         qPrintable(engine), qPrintable(label), sheet.Rows.size(), readMs, checkMs,
-        (readMs + checkMs) * per10k, problems.size(), peak / 1048576.0,
-        double(peak) / double(qMax<qint64>(fileBytes, 1)), fileBytes / 1048576.0);
+        (readMs + checkMs) * per10k, problems.size(), peak, peak / qMax(fileMb, 1e-9), fileMb, sheetMb,
+        convertedMb, stagedMb);
 }
 
 // The raw engine's insert of the same books with their keys, in one transaction: the row, the
