@@ -52,6 +52,9 @@ size_t RawRead(TDatabase& db, const std::string& sql, RawColumns& out);
 double Median(std::vector<double> runs);
 // The milliseconds since the timer started.
 double Ms(const QElapsedTimer& timer);
+// This process's CPU time in milliseconds: on a machine shared with builds the elapsed time grows
+// with the load, the CPU time much less (on the server engine it leaves out the server's).
+double CpuMs();
 
 // The body of a benchmark's main for "NAME SCALE SQLITE_FILE [PG_CONNECTION]": checks the
 // arguments, sets up the database globals and runs the measurements on the SQLite file, then on

@@ -4,10 +4,10 @@
 //
 // For each statement: the median time of opening it through TQuerySet, the median time of reading
 // every value of the same rows with the raw API (sqlite3 / libpq) where the engine keeps them, and
-// the ratio ours/raw. Point look-ups are timed over 200 different rows and given per look-up.
-// The book list's peak memory is measured in a fresh process of this program: the growth of its
-// resident memory while the list opens, against the size of the rows written as text. The last
-// lines are "worst memory: X.XXx the rows' text" and "worst ratio: X.XX".
+// the ratio ours/raw, with the CPU time of this process beside them (ours / raw). Point look-ups are timed
+// over 200 different rows and given per look-up. The book list's peak memory is measured in a fresh process
+// of this program: the growth of its resident memory while the list opens, against the size of the rows
+// written as text. The last lines are "worst memory: X.XXx the rows' text" and "worst ratio: X.XX".
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -33,18 +33,25 @@ namespace {
 double worst = 0;
 double worstMemory = 0;
 
-void report(const QString& engine, const QString& name, qint64 rows, double ours, double raw) {
+// Elapsed and CPU times of ours and of the raw side, medians; the ratio is of the elapsed times.
+struct Times {
+    std::vector<double> ours, raw, oursCpu, rawCpu;
+};
+
+void report(const QString& engine, const QString& name, qint64 rows, const Times& t) {
+    const double ours = bench::Median(t.ours), raw = bench::Median(t.raw);
     const double ratio = ours / raw;
     worst = std::max(worst, ratio);
-    std::printf("%-10s %-30s %9lld rows  ours %9.3f ms  raw %9.3f ms  ratio %5.2f", qPrintable(engine),
-                qPrintable(name), static_cast<long long>(rows), ours, raw, ratio);
+    std::printf("%-10s %-30s %9lld rows  ours %9.3f ms  raw %9.3f ms  ratio %5.2f  (cpu %.3f / %.3f ms)",
+                qPrintable(engine), qPrintable(name), static_cast<long long>(rows), ours, raw, ratio,
+                bench::Median(t.oursCpu), bench::Median(t.rawCpu));
 }
 
 // A set read: each statement opened `runs` times through TQuerySet and read as often by the raw
 // side, alternately; the medians are compared.
 void measureSet(const QString& engine, const QString& name, const QString& sql, int runs) {
     const std::string raw = gDatabase->Engine()->Translate(sql).toStdString();
-    std::vector<double> ours, theirs;
+    Times times;
     int rows = 0;
     qint64 memory = 0;
     size_t textBytes = 0;
@@ -52,19 +59,23 @@ void measureSet(const QString& engine, const QString& name, const QString& sql, 
         {
             TQuerySet q;
             QElapsedTimer t;
+            const double cpu = bench::CpuMs();
             t.start();
             rows = q.OpenSql(sql);
-            ours.push_back(bench::Ms(t));
+            times.ours.push_back(bench::Ms(t));
+            times.oursCpu.push_back(bench::CpuMs() - cpu);
             memory = q.DataSet()->MemoryUsed();
         }
         bench::RawColumns read;
         QElapsedTimer t;
+        const double cpu = bench::CpuMs();
         t.start();
         bench::RawRead(*gDatabase, raw, read);
-        theirs.push_back(bench::Ms(t));
+        times.raw.push_back(bench::Ms(t));
+        times.rawCpu.push_back(bench::CpuMs() - cpu);
         textBytes = read.textBytes;
     }
-    report(engine, name, rows, bench::Median(ours), bench::Median(theirs));
+    report(engine, name, rows, times);
     std::printf("  memory %7.1f MiB (%.2fx the rows' text)\n", double(memory) / 1048576.0,
                 textBytes ? double(memory) / double(textBytes) : 0.0);
     std::fflush(stdout);
@@ -81,24 +92,29 @@ void measureLookups(const QString& engine, const QString& name, const std::funct
         texts.push_back(sqlFor(k));
         raws.push_back(gDatabase->Engine()->Translate(texts.back()).toStdString());
     }
-    std::vector<double> ours, theirs;
+    Times times;
     qint64 rows = 0;
+    const double n = double(keys.size());
     for (int round = 0; round < 5; ++round) {
         rows = 0;
         QElapsedTimer t;
+        double cpu = bench::CpuMs();
         t.start();
         for (const QString& sql : texts) {
             TQuerySet q;
             rows += q.OpenSql(sql);
         }
-        ours.push_back(bench::Ms(t) / double(keys.size()));
+        times.ours.push_back(bench::Ms(t) / n);
+        times.oursCpu.push_back((bench::CpuMs() - cpu) / n);
         bench::RawColumns read;
+        cpu = bench::CpuMs();
         t.restart();
         for (const std::string& sql : raws)
             bench::RawRead(*gDatabase, sql, read);
-        theirs.push_back(bench::Ms(t) / double(keys.size()));
+        times.raw.push_back(bench::Ms(t) / n);
+        times.rawCpu.push_back((bench::CpuMs() - cpu) / n);
     }
-    report(engine, name, rows, bench::Median(ours), bench::Median(theirs));
+    report(engine, name, rows, times);
     std::printf("  (%zu look-ups)\n", keys.size());
     std::fflush(stdout);
 }

@@ -42,13 +42,7 @@ bool wanted(const QString& name) {
     return only.isEmpty() || name.contains(only);
 }
 
-// This process's CPU time in milliseconds: on a machine shared with builds the elapsed time
-// grows with the load, the CPU time much less (on the server engine it leaves out the server's).
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+constexpr auto cpuMs = bench::CpuMs;
 
 // Ours against the raw read of the statements; 3 runs each (15 under 50 ms), alternately,
 // medians compared.
