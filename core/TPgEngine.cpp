@@ -553,9 +553,13 @@ QByteArray TPgEngine::preparedName(const QString& sql, const QByteArray& text, i
     bool dml = false;
     for (const char* verb : {"select", "insert", "update", "delete", "with"})
         dml = dml || qstrnicmp(head, verb, qstrlen(verb)) == 0;
-    if (!dml) return QByteArray();
+    // A statement with its values written into its text is made anew for each value (a look-up by
+    // a code, a list with its search words): preparing it would cost a second round trip when the
+    // same text recurs, and with many texts the named statements would be dropped and made over
+    // and over. Only statements that take their values as parameters are prepared; a batch asks
+    // for its statement to be prepared at once.
+    if (!dml || paramCount == 0) return QByteArray();
     if (!now && !seenOnce_.contains(text)) {
-        // Statements with values written into their text are seen once each: keep the memory small.
         if (seenOnce_.size() >= 512) seenOnce_.clear();
         seenOnce_.insert(text, true);
         return QByteArray();
