@@ -12,7 +12,9 @@
 #include "core/TEngine.h"
 #include "core/TMessages.h"
 #include "core/TPgEngine.h"
+#include "core/TQuerySet.h"
 #include "core/TSchema.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TestSupport.h"
 
@@ -314,6 +316,67 @@ private slots:
         }
         QCOMPARE(column(QStringLiteral("select Id from publishers order by Id")),
                  QStringLiteral("1,2,20,21"));
+    }
+
+    // The server restarts (pg_ctl restart) while a workstation works, on a cluster of the test's
+    // own so that the shared server goes on serving the other test executables. A set's next
+    // statement after the restart runs on a new session and works, its prepared statement too; a
+    // save that meets the restart writes nothing and fails whole with one message, and the next
+    // save works.
+    void serverRestart() {
+        if (!testsupport::IsPg()) QSKIP("the file engine has no server to restart");
+        TestDatabase shared;
+        const QVariant sharedSession = gDatabase->Value(QStringLiteral("select pg_backend_pid()"));
+        testsupport::PrivateServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Failure()));
+        TDatabase desk;
+        desk.Open(server.ConnectionString());
+        desk.ExecuteSql(QStringLiteral("create table shelf(Id int primary key, Name text not null)"));
+        desk.ExecuteSql(QStringLiteral("insert into shelf values (1, '甲'), (2, '乙')"));
+        const auto ids = [&] {
+            TQuerySet all;
+            all.SetDatabase(&desk);
+            all.OpenSql(QStringLiteral("select Id from shelf order by Id"));
+            return all.JoinValues(all.FieldByName(QStringLiteral("Id")), QStringLiteral(","));
+        };
+
+        TQuerySet set;
+        set.SetDatabase(&desk);
+        const QString sql = QStringLiteral("select Id, Name from shelf where Id>=:Id order by Id");
+        // Twice, so that the statement is prepared in the session the restart ends.
+        QCOMPARE(set.OpenSql(sql, {DBParam("Id", 1)}), 2);
+        QCOMPARE(set.OpenSql(sql, {DBParam("Id", 1)}), 2);
+        const QString started = QStringLiteral("select pg_postmaster_start_time()");
+        const QVariant before = desk.Value(started);
+        QVERIFY2(server.Restart(), qPrintable(server.Failure()));
+        set.Reopen(QStringLiteral("Id"));
+        QCOMPARE(set.DataSet()->RecordCount(), 2);
+        QCOMPARE(set.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("甲"));
+        QVERIFY(desk.Value(started) != before);
+
+        const QString insert = QStringLiteral("insert into shelf values (:Id, :Name)");
+        try {
+            TTransaction tx(desk);
+            desk.ExecuteSql(insert, {DBParam("Id", 3), DBParam("Name", QStringLiteral("丙"))});
+            QVERIFY2(server.Restart(), qPrintable(server.Failure()));
+            desk.ExecuteSql(insert, {DBParam("Id", 4), DBParam("Name", QStringLiteral("丁"))});
+            tx.Commit();
+            QFAIL("the save the restart interrupted reported success");
+        } catch (const TDbError& e) {
+            QCOMPARE(e.kind(), TDbError::Kind::Connection);
+            QCOMPARE(e.message(), QStringLiteral("与数据库服务器的连接已断开, 本次操作没有保存, 请重试."));
+        }
+        QVERIFY(!desk.InTransaction());
+        QCOMPARE(ids(), QStringLiteral("1,2"));
+        {
+            TTransaction tx(desk);
+            desk.ExecuteSql(insert, {DBParam("Id", 3), DBParam("Name", QStringLiteral("丙"))});
+            desk.ExecuteSql(insert, {DBParam("Id", 4), DBParam("Name", QStringLiteral("丁"))});
+            tx.Commit();
+        }
+        QCOMPARE(ids(), QStringLiteral("1,2,3,4"));
+        // The shared server kept its session all along.
+        QCOMPARE(gDatabase->Value(QStringLiteral("select pg_backend_pid()")), sharedSession);
     }
 
     // A restore at another workstation re-creates the database's objects, the citext type among
