@@ -149,10 +149,20 @@ QString TBackup::CheckFile(TDatabase& db, const QString& file) {
     return {};
 }
 
-void TBackup::BackupTo(TDatabase& db, const QString& file) {
+void TBackup::CheckFolder(const QString& file) {
     const QFileInfo info(file);
-    if (!info.absoluteDir().exists() && !privatefiles::MakePrivateFolder(info.absolutePath()))
-        throw backupError(QStringLiteral("备份目录 %1 不存在, 也无法创建.").arg(info.absolutePath()));
+    if (info.absoluteDir().exists()) return;
+    // The program's own backup folder is made on first use; any other folder is the operator's
+    // and a mistyped or unplugged one is said at once, not made: a backup nobody looks for is no
+    // backup.
+    const QString own = QDir(TConfiger::DataFolder() + QStringLiteral("/backup")).absolutePath();
+    if (info.absolutePath() == own && privatefiles::MakePrivateFolder(own)) return;
+    throw backupError(
+        QStringLiteral("备份文件夹 %1 不存在, 没有备份.").arg(QDir::toNativeSeparators(info.absolutePath())));
+}
+
+void TBackup::BackupTo(TDatabase& db, const QString& file) {
+    CheckFolder(file);
     db.Engine()->BackupTo(file);
     // A backup is only worth keeping when it would restore.
     const QString why = CheckFile(db, file);

@@ -27,8 +27,12 @@ public:
     static void Save(TDatabase& db, const TSettings& settings);
     static QString WithTrailingSeparator(const QString& folder);
 
+    // Raises TDbError(Kind::Backup) "备份文件夹 ... 不存在, 没有备份." when the file's folder does
+    // not exist; only the program's own backup folder in the data folder is made.
+    static void CheckFolder(const QString& file);
     // Writes the backup and then checks it as a restore would; raises TDbError(Kind::Backup)
-    // when either fails (a file that fails the check is removed).
+    // when the folder does not exist (CheckFolder) or either fails (a file that fails the check
+    // is removed).
     static void BackupTo(TDatabase& db, const QString& file);
     // Why the file may not be restored into this program's database; empty when it may.
     static QString CheckFile(TDatabase& db, const QString& file);

@@ -1,7 +1,6 @@
 #include "maintenance/TMaintenanceActions.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include "admin/TOperator.h"
@@ -118,13 +117,9 @@ int RunMaintenanceCommand(const QStringList& arguments) {
     }
     if (migrate >= 0) return TMigration::RunCommand(arguments.at(migrate + 1));
     const QString file = arguments.at(backup + 1);
-    // A mistyped folder is said at once, not made: a backup nobody looks for is no backup.
-    const QFileInfo target(file);
-    if (!target.absoluteDir().exists()) {
-        err << QStringLiteral("备份文件夹 %1 不存在, 没有备份.\n").arg(target.absolutePath());
-        return 1;
-    }
     try {
+        // The folder is checked before the database is opened: a missing one is said at once.
+        TBackup::CheckFolder(file);
         TConfiger configer;
         TDatabase db;
         db.Open(configer.GetConnectionString());

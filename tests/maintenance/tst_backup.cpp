@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "admin/TOperatorSet.h"
+#include "core/TConfiger.h"
 #include "core/TDatabase.h"
 #include "core/TDbError.h"
 #include "core/TMessages.h"
@@ -41,7 +42,15 @@ void addReader(TDatabase& db, int id) {
         {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), QStringLiteral("N%1").arg(id))});
 }
 
-// The backup window with its file dialog answered.
+// The backup window with its file dialogs answered.
+class BackingUpWindow : public TFrmBackup {
+public:
+    QString file;
+
+protected:
+    QString AskBackupFile(const QString&) override { return file; }
+};
+
 class RestoringWindow : public TFrmBackup {
 public:
     QString file;
@@ -200,13 +209,42 @@ private slots:
         addReader(*gDatabase, 500);
     }
 
+    // A backup goes only into a folder that exists: the backup window and the plan refuse a
+    // missing one with the command's message and make no folder. Only the program's own backup
+    // folder in its data folder, the plan's folder when none is set, is made on first use.
+    void backupRefusesMissingFolder() {
+        TestDatabase db;
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("missing/sub"));
+        const QString message = QStringLiteral("备份文件夹 %1 不存在, 没有备份.").arg(missing);
+        BackingUpWindow window;
+        window.file = missing + QStringLiteral("/x.bak");
+        {
+            TRecordingMessages boxes;
+            window.Backup();
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].text.contains(message), qPrintable(boxes.boxes[0].text));
+        }
+        TBackup::Save(*gDatabase, {TBackup::bpEveryExit, missing, 0});
+        try {
+            TBackup::AutoBackup(*gDatabase, QDateTime(QDate(2013, 3, 26), QTime(17, 0)));
+            QFAIL("the automatic backup made the missing folder");
+        } catch (const TDbError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+
+        QDir own(TConfiger::DataFolder() + QStringLiteral("/backup"));
+        QVERIFY(own.removeRecursively());
+        TBackup::Save(*gDatabase, {TBackup::bpEveryExit, QString(), 0});
+        const QString file = TBackup::AutoBackup(*gDatabase, QDateTime(QDate(2013, 3, 26), QTime(17, 0)));
+        QCOMPARE(QFileInfo(file).absolutePath(), own.absolutePath());
+        QVERIFY(TBackup::CheckFile(*gDatabase, file).isEmpty());
+    }
+
     void backupThatFailsItsCheckIsNotKept() {
         TestDatabase db;
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("missing-folder/sub/x.bak"));
-        // A folder that does not exist yet is made.
-        TBackup::BackupTo(*gDatabase, file);
-        QVERIFY(QFile::exists(file));
         const QString blocked = dir.filePath(QStringLiteral("plain-file"));
         QFile f(blocked);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -286,8 +286,9 @@ private slots:
         TestDatabase db;
         maintfix::SmallLibrary(*gDatabase);
         const QString live = TConnectionParams::Parse(db.ConnectionString()).dataSource;
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("made/here"));
+        // The program's own backup folder is the one folder a backup makes.
+        const QString folder = TConfiger::DataFolder() + QStringLiteral("/backup");
+        QVERIFY(QDir(folder).removeRecursively());
         const QString file = folder + QStringLiteral("/a.bak");
         TBackup::BackupTo(*gDatabase, file);
         QCOMPARE(mode(file), 0600);
