@@ -1,6 +1,7 @@
 # Installation and the Debian package (scripts/package.sh; packaging/README.md says how to install it).
-# The program and its read-me files go to lib/lbsys (the program opens readme.txt beside itself),
-# a small launcher to bin, the desktop entry to the Office menu with the program's icon.
+# The program, the web catalogue (lbsys-opac) and the read-me files go to lib/lbsys (the program
+# opens readme.txt beside itself), one small launcher under both names to bin, the desktop entry
+# to the Office menu with the program's icon.
 include(GNUInstallDirs)
 # A program running from a folder .../lib/lbsys is an installed one: it keeps its data in the
 # user's own data folder (core/TConfiger.cpp).
@@ -15,6 +16,7 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The readers' web catalogue beside the program, with its systemd unit; the package enables no
 # unit, so the service stays off until the administrator enables it.
 install(TARGETS lbsys-opac RUNTIME DESTINATION lib/lbsys)
+install(PROGRAMS packaging/lbsys.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME lbsys-opac)
 install(FILES packaging/lbsys-opac.service DESTINATION lib/systemd/system)
 
 set(CPACK_GENERATOR DEB)
